@@ -1,7 +1,6 @@
 #include "core/settings_key.h"
 
 #include <QStringList>
-
 #include <limits>
 
 SettingsKey::SettingsKey(const QString& filePath)
@@ -21,7 +20,10 @@ QString SettingsKey::storedName(const QString& name) const
     return name;
 }
 
-bool SettingsKey::valueExists(const QString& name) const { return m_settings.contains(storedName(name)); }
+bool SettingsKey::valueExists(const QString& name) const
+{
+    return m_settings.contains(storedName(name));
+}
 
 std::optional<QString> SettingsKey::readString(const QString& name) const
 {
@@ -91,4 +93,7 @@ void SettingsKey::writeInteger(const QString& name, qint32 value)
     m_settings.setValue(storedName(name), value);
 }
 
-void SettingsKey::writeBool(const QString& name, bool value) { writeInteger(name, value ? 1 : 0); }
+void SettingsKey::writeBool(const QString& name, bool value)
+{
+    writeInteger(name, value ? 1 : 0);
+}

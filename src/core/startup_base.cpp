@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-QString ChooseStartupBase(const QStringList& userArguments, const QString& autoModeBase,
-    const QString& workingDir)
+QString ChooseStartupBase(
+    const QStringList& userArguments, const QString& autoModeBase, const QString& workingDir)
 {
     if (!userArguments.isEmpty() && !userArguments.first().isEmpty())
         return QDir::cleanPath(QDir(workingDir).absoluteFilePath(userArguments.first()));

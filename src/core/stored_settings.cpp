@@ -47,8 +47,8 @@ StoredSettings::StoredSettings(const QString& filePath)
 
 QString StoredSettings::defaultFilePath()
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brask"),
-        QStringLiteral("Lirex"));
+    const QSettings settings(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brask"), QStringLiteral("Lirex"));
     return settings.fileName();
 }
 
@@ -63,7 +63,8 @@ void StoredSettings::readStartupValues(const ConfigRowChooser& chooseConfigRow, 
 {
     {
         // The device-type dialog may run its own event loop: the key is not held open meanwhile.
-        const std::optional<qint32> stored = SettingsKey(m_filePath).readInteger(QLatin1String(SettingName::ConfigID));
+        const std::optional<qint32> stored
+            = SettingsKey(m_filePath).readInteger(QLatin1String(SettingName::ConfigID));
         if (stored) {
             m_configID = *stored;
         } else {
@@ -112,13 +113,22 @@ void StoredSettings::storeString(const char* name, const QString& value)
     SettingsKey(m_filePath).writeString(QLatin1String(name), value);
 }
 
-void StoredSettings::setComPort(qint32 value) { storeInteger(SettingName::ComPort, m_comPort = value); }
-void StoredSettings::setConfigID(qint32 value) { storeInteger(SettingName::ConfigID, m_configID = value); }
+void StoredSettings::setComPort(qint32 value)
+{
+    storeInteger(SettingName::ComPort, m_comPort = value);
+}
+void StoredSettings::setConfigID(qint32 value)
+{
+    storeInteger(SettingName::ConfigID, m_configID = value);
+}
 void StoredSettings::setSmtpHost(const QByteArray& value)
 {
     storeString(SettingName::SMTPHost, Cp1251::toUnicode(m_smtpHost = value));
 }
-void StoredSettings::setSmtpPort(qint32 value) { storeInteger(SettingName::SMTPPort, m_smtpPort = value); }
+void StoredSettings::setSmtpPort(qint32 value)
+{
+    storeInteger(SettingName::SMTPPort, m_smtpPort = value);
+}
 void StoredSettings::setSmtpUserID(const QByteArray& value)
 {
     storeString(SettingName::SMTPUserID, Cp1251::toUnicode(m_smtpUserID = value));
@@ -131,7 +141,10 @@ void StoredSettings::setSmtpFromAddress(const QByteArray& value)
 {
     storeString(SettingName::SMTPFromAddress, Cp1251::toUnicode(m_smtpFromAddress = value));
 }
-void StoredSettings::setAutoModeOn(bool value) { storeBool(SettingName::AutoModeOn, m_autoModeOn = value); }
+void StoredSettings::setAutoModeOn(bool value)
+{
+    storeBool(SettingName::AutoModeOn, m_autoModeOn = value);
+}
 void StoredSettings::setAutoModeIntervalMin(qint32 value)
 {
     storeInteger(SettingName::AutoModeIntervalMin, m_autoModeIntervalMin = value);
@@ -144,8 +157,14 @@ void StoredSettings::setAutoModeLogOn(bool value)
 {
     storeBool(SettingName::AutoModeLogOn, m_autoModeLogOn = value);
 }
-void StoredSettings::setAutoModeLog(const QString& value) { storeString(SettingName::AutoModeLog, m_autoModeLog = value); }
-void StoredSettings::setPortDevice(const QString& value) { storeString(SettingName::PortDevice, m_portDevice = value); }
+void StoredSettings::setAutoModeLog(const QString& value)
+{
+    storeString(SettingName::AutoModeLog, m_autoModeLog = value);
+}
+void StoredSettings::setPortDevice(const QString& value)
+{
+    storeString(SettingName::PortDevice, m_portDevice = value);
+}
 void StoredSettings::setSmtpSecurity(qint32 value)
 {
     storeInteger(SettingName::SMTPSecurity, m_smtpSecurity = value);

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
-
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -49,7 +48,7 @@ void emptyOpenFolder(int dirFd)
     }
 
     for (const QByteArray& name : names) {
-        struct stat st {};
+        struct stat st { };
         if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (!S_ISDIR(st.st_mode)) {
@@ -63,7 +62,7 @@ void emptyOpenFolder(int dirFd)
             subFd = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (subFd >= 0) {
-            struct stat sub {};
+            struct stat sub { };
             // Entries can only be removed from a folder the owner may write and search.
             if (::fstat(subFd, &sub) == 0 && (sub.st_mode & S_IRWXU) != S_IRWXU)
                 ::fchmod(subFd, (sub.st_mode & 07777) | S_IRWXU);
@@ -100,7 +99,7 @@ bool WorkFolders::PreparePrivateFolder(const QString& path)
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     bool usable = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
     if (usable && (st.st_mode & 07777) != S_IRWXU)
         usable = ::fchmod(fd, S_IRWXU) == 0;

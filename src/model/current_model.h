@@ -41,9 +41,18 @@ private:
 };
 
 // Shorthands for the program-wide instance.
-inline CurrentModel& currentModel() { return CurrentModel::instance(); }
-inline bool SelectModel(qint32 code) { return CurrentModel::instance().SelectModel(code); }
-inline bool IsUsbModel() { return CurrentModel::instance().IsUsbModel(); }
+inline CurrentModel& currentModel()
+{
+    return CurrentModel::instance();
+}
+inline bool SelectModel(qint32 code)
+{
+    return CurrentModel::instance().SelectModel(code);
+}
+inline bool IsUsbModel()
+{
+    return CurrentModel::instance().IsUsbModel();
+}
 
 // Start-up choice: the model with the stored code, or the serial model (29) when no row has
 // that code. The stored code itself is left as it is.

@@ -12,8 +12,7 @@ const std::array<DeviceModelRow, 3>& rows()
         { CP("LX3103/3106"), 29, 6, 50, 500, 15, 30, 100, 50, CP("Файл прошивки LX31xx|lx31e*.bin"),
             CP("Файл конфигурации LX|*.lxc"), QByteArray() },
         { CP("LX3103USB/3106USB"), 28, 6, 50, 500, 15, 30, 100, 50,
-            CP("Файл прошивки LX31xxUSB|lx31usbe*.bin"), CP("Файл конфигурации LX|*.lxc"),
-            CP("LXxxxxUSB") },
+            CP("Файл прошивки LX31xxUSB|lx31usbe*.bin"), CP("Файл конфигурации LX|*.lxc"), CP("LXxxxxUSB") },
         { CP("LY553USB/556USB"), 58, 6, 20, 0, 6, 0, 40, 20, CP("Файл прошивки LY55xUSB|ly55xusbe*.bin"),
             CP("Файл конфигурации LY55xUSB|*.lyc"), CP("LY55xUSB") },
     } };
@@ -22,7 +21,10 @@ const std::array<DeviceModelRow, 3>& rows()
 
 } // namespace
 
-int ModelRowCount() { return int(rows().size()); }
+int ModelRowCount()
+{
+    return int(rows().size());
+}
 
 const DeviceModelRow* ModelRow(int index)
 {

@@ -113,7 +113,12 @@ private Q_SLOTS:
         // The next start finds everything and asks nothing.
         StoredSettings next(m_path);
         next.readPortSettings();
-        next.readStartupValues([&](int) { ++asked; return 2; }, "/elsewhere");
+        next.readStartupValues(
+            [&](int) {
+                ++asked;
+                return 2;
+            },
+            "/elsewhere");
         QCOMPARE(asked, 1);
         QCOMPARE(next.configID(), expectedConfigID);
         QCOMPARE(next.autoModeLog(), QString("/work/dir/lxmlog.txt"));
@@ -135,21 +140,36 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::addColumn<QString>("storedAfter");
 
-        QTest::newRow("interval 17") << "AutoModeIntervalMin" << "17" << 17 << "17";
-        QTest::newRow("interval as text") << "AutoModeIntervalMin" << "abc" << 5 << "5";
-        QTest::newRow("interval empty") << "AutoModeIntervalMin" << "" << 5 << "5";
-        QTest::newRow("interval beyond 32 bits") << "AutoModeIntervalMin" << "4294967296" << 5 << "5";
-        QTest::newRow("interval negative kept") << "AutoModeIntervalMin" << "-3" << -3 << "-3";
-        QTest::newRow("port 2525") << "SMTPPort" << "2525" << 2525 << "2525";
-        QTest::newRow("port with fraction") << "SMTPPort" << "25.5" << 25 << "25";
-        QTest::newRow("com port 7") << "ComPort" << "7" << 7 << "7";
-        QTest::newRow("com port as text") << "ComPort" << "COM7" << 1 << "1";
-        QTest::newRow("auto mode 1") << "AutoModeOn" << "1" << 1 << "1";
-        QTest::newRow("auto mode any non-zero") << "AutoModeOn" << "2" << 1 << "2";
-        QTest::newRow("auto mode 0") << "AutoModeOn" << "0" << 0 << "0";
-        QTest::newRow("auto mode as word") << "AutoModeOn" << "true" << 0 << "0";
-        QTest::newRow("log on -1") << "AutoModeLogOn" << "-1" << 1 << "-1";
-        QTest::newRow("security 2") << "SMTPSecurity" << "2" << 2 << "2";
+        QTest::newRow("interval 17") << "AutoModeIntervalMin"
+                                     << "17" << 17 << "17";
+        QTest::newRow("interval as text") << "AutoModeIntervalMin"
+                                          << "abc" << 5 << "5";
+        QTest::newRow("interval empty") << "AutoModeIntervalMin"
+                                        << "" << 5 << "5";
+        QTest::newRow("interval beyond 32 bits") << "AutoModeIntervalMin"
+                                                 << "4294967296" << 5 << "5";
+        QTest::newRow("interval negative kept") << "AutoModeIntervalMin"
+                                                << "-3" << -3 << "-3";
+        QTest::newRow("port 2525") << "SMTPPort"
+                                   << "2525" << 2525 << "2525";
+        QTest::newRow("port with fraction") << "SMTPPort"
+                                            << "25.5" << 25 << "25";
+        QTest::newRow("com port 7") << "ComPort"
+                                    << "7" << 7 << "7";
+        QTest::newRow("com port as text") << "ComPort"
+                                          << "COM7" << 1 << "1";
+        QTest::newRow("auto mode 1") << "AutoModeOn"
+                                     << "1" << 1 << "1";
+        QTest::newRow("auto mode any non-zero") << "AutoModeOn"
+                                                << "2" << 1 << "2";
+        QTest::newRow("auto mode 0") << "AutoModeOn"
+                                     << "0" << 0 << "0";
+        QTest::newRow("auto mode as word") << "AutoModeOn"
+                                           << "true" << 0 << "0";
+        QTest::newRow("log on -1") << "AutoModeLogOn"
+                                   << "-1" << 1 << "-1";
+        QTest::newRow("security 2") << "SMTPSecurity"
+                                    << "2" << 2 << "2";
     }
 
     void storedNumbers()
@@ -185,14 +205,15 @@ private Q_SLOTS:
 
     void namesIgnoreCase()
     {
-        writeRaw(m_path, {
-                             { "comport", "7" },
-                             { "CONFIGID", "58" },
-                             { "autoModeIntervalMIN", "17" },
-                             { "smtpfromname", "Иван" },
-                             { "AUTOMODEON", "1" },
-                             { "automodebase", "/bases/main.lmb" },
-                         });
+        writeRaw(m_path,
+            {
+                { "comport", "7" },
+                { "CONFIGID", "58" },
+                { "autoModeIntervalMIN", "17" },
+                { "smtpfromname", "Иван" },
+                { "AUTOMODEON", "1" },
+                { "automodebase", "/bases/main.lmb" },
+            });
         StoredSettings settings(m_path);
         settings.readAll([](int) -> int { Q_UNREACHABLE(); });
         QCOMPARE(settings.comPort(), 7);

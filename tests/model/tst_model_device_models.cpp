@@ -21,18 +21,19 @@ private Q_SLOTS:
     void selectCopiesRow_data()
     {
         QTest::addColumn<int>("code");
-        QTest::addColumn<QList<int>>("counts"); // ports, groups, messages, timetables, profiles, menus, mailboxes
+        QTest::addColumn<QList<int>>(
+            "counts"); // ports, groups, messages, timetables, profiles, menus, mailboxes
         QTest::addColumn<QByteArray>("firmwareFilter");
         QTest::addColumn<QByteArray>("settingsFilter");
         QTest::addColumn<QByteArray>("usbLabel");
         QTest::addColumn<bool>("usb");
 
         QTest::newRow("serial 29") << 29 << QList<int> { 6, 50, 500, 15, 30, 100, 50 }
-                                   << CP("Файл прошивки LX31xx|lx31e*.bin") << CP("Файл конфигурации LX|*.lxc")
-                                   << QByteArray() << false;
+                                   << CP("Файл прошивки LX31xx|lx31e*.bin")
+                                   << CP("Файл конфигурации LX|*.lxc") << QByteArray() << false;
         QTest::newRow("usb 28") << 28 << QList<int> { 6, 50, 500, 15, 30, 100, 50 }
-                                << CP("Файл прошивки LX31xxUSB|lx31usbe*.bin") << CP("Файл конфигурации LX|*.lxc")
-                                << QByteArray("LXxxxxUSB") << true;
+                                << CP("Файл прошивки LX31xxUSB|lx31usbe*.bin")
+                                << CP("Файл конфигурации LX|*.lxc") << QByteArray("LXxxxxUSB") << true;
         QTest::newRow("usb 58") << 58 << QList<int> { 6, 20, 0, 6, 0, 40, 20 }
                                 << CP("Файл прошивки LY55xUSB|ly55xusbe*.bin")
                                 << CP("Файл конфигурации LY55xUSB|*.lyc") << QByteArray("LY55xUSB") << true;
