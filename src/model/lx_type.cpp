@@ -1,8 +1,11 @@
 #include "model/lx_type.h"
 
 #include "model/cp1251.h"
+#include "model/decimal_text.h"
 #include "model/lx_spec.h"
 #include "model/value_dialog.h"
+
+#include <limits>
 
 LX_TYPE::LX_TYPE()
     : Name("name"),
@@ -47,9 +50,13 @@ bool LX_TYPE::SetText(const QByteArray& text) { return SetValue(text); }
 
 qint32 LX_TYPE::GetInt() const
 {
-    bool ok = false;
-    const qint32 n = Value.toInt(&ok);
-    return ok ? n : 0;
+    // Only a plain decimal text that fits 32 bits is a number; anything else ("-", blanks
+    // around digits, an overflowing text) reads as 0.
+    qint64 n = 0;
+    if (!DecimalText::toInt64(Value, &n) || n < std::numeric_limits<qint32>::min()
+        || n > std::numeric_limits<qint32>::max())
+        return 0;
+    return qint32(n);
 }
 
 QByteArray LX_TYPE::GetText() const { return GetValue(); }
