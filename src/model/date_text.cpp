@@ -4,18 +4,18 @@ namespace DateText {
 
 namespace {
 
-// The number written by `count` digits of `text` from `from`; -1 if any of them is not a digit.
-int digitsAt(const QByteArray& text, qsizetype from, qsizetype count)
-{
-    int n = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char c = text.at(i);
-        if (c < '0' || c > '9')
-            return -1;
-        n = n * 10 + (c - '0');
+    // The number written by `count` digits of `text` from `from`; -1 if any of them is not a digit.
+    int digitsAt(const QByteArray& text, qsizetype from, qsizetype count)
+    {
+        int n = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char c = text.at(i);
+            if (c < '0' || c > '9')
+                return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
     }
-    return n;
-}
 
 } // namespace
 

@@ -6,7 +6,10 @@
 #include "model/value_dialog.h"
 #include "model/value_dialogs.h"
 
-LX_CODE::LX_CODE() { Spec = std::make_unique<LX_SPEC>(); }
+LX_CODE::LX_CODE()
+{
+    Spec = std::make_unique<LX_SPEC>();
+}
 
 LX_CODE::LX_CODE(const QByteArray& defaultText, qint32 minLength, qint32 maxLength, bool group0, bool group1,
     bool group2, bool group3, bool group4)
@@ -17,8 +20,8 @@ LX_CODE::LX_CODE(const QByteArray& defaultText, qint32 minLength, qint32 maxLeng
     const QByteArray lengths = CP(" до ");
     if (Spec->NonEmpty) {
         AllowedChars = QByteArray("0123456789*") + kBackspace;
-        Description = CP("Строка из цифр и специальных комбинаций. Длина строки -  от ") + QByteArray::number(minLength)
-            + lengths + QByteArray::number(maxLength) + CP(" символов.");
+        Description = CP("Строка из цифр и специальных комбинаций. Длина строки -  от ")
+            + QByteArray::number(minLength) + lengths + QByteArray::number(maxLength) + CP(" символов.");
     } else {
         AllowedChars = QByteArray("0123456789") + kBackspace;
         Description = CP("Строка из цифр. Длина строки -  от ") + QByteArray::number(minLength) + lengths
@@ -28,7 +31,8 @@ LX_CODE::LX_CODE(const QByteArray& defaultText, qint32 minLength, qint32 maxLeng
     SetValue(Default);
     // Seven-digit codes with combinations are menu jumps; every other code uses the
     // dial-sequence editor.
-    Dialog = (minLength == 7 && maxLength == 7 && Spec->NonEmpty) ? ValueDialogs::gotoMenu() : ValueDialogs::spec();
+    Dialog = (minLength == 7 && maxLength == 7 && Spec->NonEmpty) ? ValueDialogs::gotoMenu()
+                                                                  : ValueDialogs::spec();
 }
 
 bool LX_CODE::Validate(const QByteArray& text)

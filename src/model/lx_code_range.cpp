@@ -7,7 +7,10 @@ namespace {
 
 constexpr qint32 kPartLength = 20;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -15,8 +18,9 @@ LX_CODE_RANGE::LX_CODE_RANGE()
 {
     Default = "-";
     Value = "-";
-    Description = CP("Строка цифр (от 1 до 20 символов)либо cтрока вида AA..A-BB..B,АА..А, BB..B - строки цифр "
-                     "одинаковой длины (от 1 до 20).");
+    Description
+        = CP("Строка цифр (от 1 до 20 символов)либо cтрока вида AA..A-BB..B,АА..А, BB..B - строки цифр "
+             "одинаковой длины (от 1 до 20).");
     MinLength = 1;
     MaxLength = 2 * kPartLength + 1;
     AllowedChars = QByteArray("0123456789-") + kBackspace;

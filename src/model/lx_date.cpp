@@ -41,7 +41,10 @@ bool LX_DATE::SetValue(const QByteArray& text)
     }
 }
 
-QByteArray LX_DATE::GetText() const { return Value.left(2) + '.' + Value.mid(2, 2) + ".20" + Value.mid(4, 2); }
+QByteArray LX_DATE::GetText() const
+{
+    return Value.left(2) + '.' + Value.mid(2, 2) + ".20" + Value.mid(4, 2);
+}
 
 bool LX_DATE::Validate(const QByteArray& text)
 {

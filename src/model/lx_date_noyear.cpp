@@ -7,7 +7,10 @@
 
 namespace {
 
-bool inRange(char key, char low, char high) { return key >= low && key <= high; }
+bool inRange(char key, char low, char high)
+{
+    return key >= low && key <= high;
+}
 
 } // namespace
 
@@ -38,7 +41,10 @@ bool LX_DATE_NOYEAR::SetValue(const QByteArray& text)
     }
 }
 
-QByteArray LX_DATE_NOYEAR::GetText() const { return Value.left(2) + '.' + Value.mid(2, 2); }
+QByteArray LX_DATE_NOYEAR::GetText() const
+{
+    return Value.left(2) + '.' + Value.mid(2, 2);
+}
 
 bool LX_DATE_NOYEAR::Validate(const QByteArray& text)
 {

@@ -21,7 +21,8 @@ qint32 decimalDigits(qint64 n)
 } // namespace
 
 LX_INT::LX_INT(qint64 min, qint64 max, qint64 defaultValue)
-    : Min(min), Max(max)
+    : Min(min)
+    , Max(max)
 {
     Default = QByteArray::number(defaultValue);
     AllowedChars = QByteArray("0123456789") + kBackspace;

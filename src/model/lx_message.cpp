@@ -46,7 +46,10 @@ int stampNumber(const QByteArray& stamp, qsizetype position)
     return digits.toInt();
 }
 
-QByteArray twoDigits(int n) { return QByteArray::number(n).rightJustified(2, '0'); }
+QByteArray twoDigits(int n)
+{
+    return QByteArray::number(n).rightJustified(2, '0');
+}
 
 // A device text must never change where the file goes: path separators and control
 // characters in it become "_".
@@ -152,7 +155,7 @@ bool LX_MESSAGE::MessageFileName(QByteArray& name) const
         return false;
     int seconds = 0;
     MessageDurationSeconds(seconds);
-    name = safeForFileName(stamp) + '-' + QByteArray::number(seconds / 60) + 'm' + twoDigits(seconds % 60) + "s-"
-        + safeForFileName(firstField(fromField2)) + ".wav";
+    name = safeForFileName(stamp) + '-' + QByteArray::number(seconds / 60) + 'm' + twoDigits(seconds % 60)
+        + "s-" + safeForFileName(firstField(fromField2)) + ".wav";
     return true;
 }

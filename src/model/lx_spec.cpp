@@ -3,7 +3,10 @@
 #include "model/cp1251.h"
 
 LX_RECORD_SPEC::LX_RECORD_SPEC(QByteArray name, QByteArray pattern, QByteArray group, QByteArray description)
-    : Name(std::move(name)), Pattern(std::move(pattern)), Group(std::move(group)), Description(std::move(description))
+    : Name(std::move(name))
+    , Pattern(std::move(pattern))
+    , Group(std::move(group))
+    , Description(std::move(description))
 {
 }
 
@@ -24,11 +27,13 @@ const QList<LX_RECORD_SPEC>& LX_SPEC::Catalogue()
         { "ENTRY_PUTNUMBER", "*0", "2", CP("Вставить номер ") },
         { "ENTRY_PUTLASTXFER", "*40", "3",
             CP("Вставить последний номер, на который был произведен перевод звонка") },
-        { "ENTRY_PUTLASTMB", "*41", "3", CP("Вставить последний номер почтового ящика, к которому был доступ") },
+        { "ENTRY_PUTLASTMB", "*41", "3",
+            CP("Вставить последний номер почтового ящика, к которому был доступ") },
         { "ENTRY_PUTLASTCMDEXT", "*42", "3",
             CP("Вставить последний номер внутреннего абонента, полученный от УАТС") },
         { "ENTRY_SKIPDIGITS", "*50X", "4", CP("Пропустить X цифр, X=1..9") },
-        { "ENTRY_EXTDIGITS", "*51X", "4", CP("Следующие X цифр - цифры номера внутреннего абонента, X=1..9") },
+        { "ENTRY_EXTDIGITS", "*51X", "4",
+            CP("Следующие X цифр - цифры номера внутреннего абонента, X=1..9") },
         { "ENTRY_CALLERDIIGITS", "*52X", "4",
             CP("Следующие X цифр - цифры номера вызывающего абонента, X=1..9") },
     };

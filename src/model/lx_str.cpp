@@ -5,7 +5,10 @@
 
 namespace {
 
-QByteArray withoutQuotes(QByteArray text) { return text.replace('\'', QByteArray()); }
+QByteArray withoutQuotes(QByteArray text)
+{
+    return text.replace('\'', QByteArray());
+}
 
 } // namespace
 
@@ -27,7 +30,10 @@ bool LX_STR::SetValue(const QByteArray& text)
     return true;
 }
 
-QByteArray LX_STR::GetText() const { return withoutQuotes(Value); }
+QByteArray LX_STR::GetText() const
+{
+    return withoutQuotes(Value);
+}
 
 bool LX_STR::IsKeyAllowed(char key, const QByteArray& currentText)
 {

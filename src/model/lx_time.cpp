@@ -7,7 +7,10 @@
 
 namespace {
 
-bool inRange(char key, char low, char high) { return key >= low && key <= high; }
+bool inRange(char key, char low, char high)
+{
+    return key >= low && key <= high;
+}
 
 } // namespace
 
@@ -43,7 +46,10 @@ bool LX_TIME::SetValue(const QByteArray& text)
     }
 }
 
-QByteArray LX_TIME::GetText() const { return Value.left(2) + ':' + Value.mid(2, 2); }
+QByteArray LX_TIME::GetText() const
+{
+    return Value.left(2) + ':' + Value.mid(2, 2);
+}
 
 bool LX_TIME::Validate(const QByteArray& text)
 {

@@ -9,10 +9,22 @@ ValueDialog* g_gotoMenu = nullptr;
 
 } // namespace
 
-ValueDialog* ValueDialogs::spec() { return g_spec; }
+ValueDialog* ValueDialogs::spec()
+{
+    return g_spec;
+}
 
-ValueDialog* ValueDialogs::gotoMenu() { return g_gotoMenu; }
+ValueDialog* ValueDialogs::gotoMenu()
+{
+    return g_gotoMenu;
+}
 
-ValueDialog* ValueDialogs::installSpec(ValueDialog* dialog) { return std::exchange(g_spec, dialog); }
+ValueDialog* ValueDialogs::installSpec(ValueDialog* dialog)
+{
+    return std::exchange(g_spec, dialog);
+}
 
-ValueDialog* ValueDialogs::installGotoMenu(ValueDialog* dialog) { return std::exchange(g_gotoMenu, dialog); }
+ValueDialog* ValueDialogs::installGotoMenu(ValueDialog* dialog)
+{
+    return std::exchange(g_gotoMenu, dialog);
+}
