@@ -1,1 +1,2 @@
 #include "support/capture_notifier.h"
+#include "support/recording_value_dialog.h"
