@@ -1,0 +1,3 @@
+#include "model/table_editor.h"
+
+TableEditor* ed_empty = nullptr;
