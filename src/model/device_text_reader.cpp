@@ -35,9 +35,15 @@ QByteArray DeviceTextReader::nextFile()
     return changeExtension(field, ".wav");
 }
 
-QByteArray DeviceTextReader::nextMessage() { return delimited('{', '}'); }
+QByteArray DeviceTextReader::nextMessage()
+{
+    return delimited('{', '}');
+}
 
-QByteArray DeviceTextReader::nextQuoted() { return delimited('\'', '\''); }
+QByteArray DeviceTextReader::nextQuoted()
+{
+    return delimited('\'', '\'');
+}
 
 QByteArray DeviceTextReader::nextToken()
 {

@@ -14,7 +14,10 @@
 // leaves the rest of the text in place. Past the end every field is empty.
 class DeviceTextReader {
 public:
-    explicit DeviceTextReader(const QByteArray& text) : m_text(text) {}
+    explicit DeviceTextReader(const QByteArray& text)
+        : m_text(text)
+    {
+    }
 
     QByteArray nextFile();
     QByteArray nextMessage();

@@ -6,7 +6,10 @@
 
 namespace {
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool isBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
 
 QByteArrayView trimmed(QByteArrayView text)
 {
@@ -25,7 +28,10 @@ Cp1251::NoCaseKey borrowedKey(QByteArrayView text)
     return Cp1251::NoCaseKey { QByteArray::fromRawData(text.data(), text.size()) };
 }
 
-bool hasLineBreak(QByteArrayView text) { return text.contains('\r') || text.contains('\n'); }
+bool hasLineBreak(QByteArrayView text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
 
 QByteArray withoutLineBreaks(QByteArrayView text)
 {
@@ -39,7 +45,8 @@ QByteArray withoutLineBreaks(QByteArrayView text)
 
 } // namespace
 
-IniFile::IniFile(const QString& fileName) : m_fileName(fileName)
+IniFile::IniFile(const QString& fileName)
+    : m_fileName(fileName)
 {
     QFile file(fileName);
     if (!file.exists()) {
@@ -197,7 +204,10 @@ void IniFile::addLine(Section& section, Line line)
     section.lines.push_back(std::move(line));
 }
 
-bool IniFile::sectionExists(QByteArrayView section) const { return findSection(section) != nullptr; }
+bool IniFile::sectionExists(QByteArrayView section) const
+{
+    return findSection(section) != nullptr;
+}
 
 bool IniFile::valueExists(QByteArrayView section, QByteArrayView key) const
 {
@@ -225,7 +235,8 @@ QByteArrayList IniFile::keys(QByteArrayView section) const
     return out;
 }
 
-QByteArray IniFile::readString(QByteArrayView section, QByteArrayView key, const QByteArray& defaultValue) const
+QByteArray IniFile::readString(
+    QByteArrayView section, QByteArrayView key, const QByteArray& defaultValue) const
 {
     const Line* line = findLine(section, key);
     return line ? line->value : defaultValue;

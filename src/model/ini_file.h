@@ -66,7 +66,7 @@ public:
 
 private:
     struct Line {
-        QByteArray key;   // the text before the first "=", or the whole line without one
+        QByteArray key; // the text before the first "=", or the whole line without one
         QByteArray value; // the text after the first "="
         bool hasSeparator = false;
     };

@@ -5,7 +5,10 @@
 #include "model/notifier.h"
 
 LX_RECORD::LX_RECORD(std::unique_ptr<LX_TYPE> type, QByteArray key, QByteArray code, QByteArray description)
-    : Description(std::move(description)), Key(std::move(key)), Code(std::move(code)), Type(std::move(type))
+    : Description(std::move(description))
+    , Key(std::move(key))
+    , Code(std::move(code))
+    , Type(std::move(type))
 {
     if (Type)
         Type->Owner = this;
@@ -13,16 +16,27 @@ LX_RECORD::LX_RECORD(std::unique_ptr<LX_TYPE> type, QByteArray key, QByteArray c
 
 LX_RECORD::~LX_RECORD() = default;
 
-qint32 LX_RECORD::GetInt() const { return Type->GetInt(); }
+qint32 LX_RECORD::GetInt() const
+{
+    return Type->GetInt();
+}
 
-QByteArray LX_RECORD::GetText() const { return Type->GetText(); }
+QByteArray LX_RECORD::GetText() const
+{
+    return Type->GetText();
+}
 
-QByteArray LX_RECORD::GetValue() const { return Type->GetValue(); }
+QByteArray LX_RECORD::GetValue() const
+{
+    return Type->GetValue();
+}
 
-QByteArray LX_RECORD::GetHint() const { return Type->GetHint(); }
+QByteArray LX_RECORD::GetHint() const
+{
+    return Type->GetHint();
+}
 
-template <class Set, class Get>
-bool LX_RECORD::guardedSet(Set set, Get get)
+template <class Set, class Get> bool LX_RECORD::guardedSet(Set set, Get get)
 {
     QByteArray message;
     try {

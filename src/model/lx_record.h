@@ -40,6 +40,5 @@ public:
     bool Modified = false;
 
 private:
-    template <class Set, class Get>
-    bool guardedSet(Set set, Get get);
+    template <class Set, class Get> bool guardedSet(Set set, Get get);
 };

@@ -30,17 +30,21 @@ LX_TABLE* asTreeTable(LX_TYPE* value)
 
 } // namespace
 
-LX_TABLE* asTable(LX_TYPE* value) { return dynamic_cast<LX_TABLE*>(value); }
+LX_TABLE* asTable(LX_TYPE* value)
+{
+    return dynamic_cast<LX_TABLE*>(value);
+}
 
-LX_TABLE::LX_TABLE() : Editor(ed_empty)
+LX_TABLE::LX_TABLE()
+    : Editor(ed_empty)
 {
     Name = QByteArrayLiteral("table name");
     Description = QByteArrayLiteral("table description");
     Value = QByteArrayLiteral("table value");
 }
 
-LX_TABLE::LX_TABLE(const QByteArray& name, const QByteArray& description, const QByteArray& code,
-                   TableEditor* editor)
+LX_TABLE::LX_TABLE(
+    const QByteArray& name, const QByteArray& description, const QByteArray& code, TableEditor* editor)
     : LX_TABLE()
 {
     Name = name;
@@ -130,7 +134,8 @@ QByteArray LX_TABLE::GetDeviceText() const
     QByteArray text;
     for (const RecordEntry& entry : Records) {
         const LX_RECORD& record = *entry.second;
-        if (!IsDeviceRecord(record) || isClass(*record.Type, "LX_FILE") || isClass(*record.Type, "LX_MESSAGE"))
+        if (!IsDeviceRecord(record) || isClass(*record.Type, "LX_FILE")
+            || isClass(*record.Type, "LX_MESSAGE"))
             continue;
         text += record.GetValue();
         text += ' ';
@@ -181,12 +186,15 @@ LX_RECORD* LX_TABLE::AddRecord(const QByteArray& key, std::unique_ptr<LX_RECORD>
 }
 
 LX_RECORD* LX_TABLE::AddRecord(std::unique_ptr<LX_TYPE> value, const QByteArray& key, const QByteArray& code,
-                               const QByteArray& description)
+    const QByteArray& description)
 {
     return AddRecord(key, std::make_unique<LX_RECORD>(std::move(value), key, code, description));
 }
 
-LX_RECORD* LX_TABLE::FindRecord(QByteArrayView key) const { return GetRecord(IndexOfKey(key)); }
+LX_RECORD* LX_TABLE::FindRecord(QByteArrayView key) const
+{
+    return GetRecord(IndexOfKey(key));
+}
 
 int LX_TABLE::IndexOfKey(QByteArrayView key) const
 {
@@ -211,7 +219,10 @@ QByteArray LX_TABLE::KeyAt(int index) const
     return Records[static_cast<size_t>(index)].first;
 }
 
-void LX_TABLE::DeleteRecord(int index) { TakeRecord(index).reset(); }
+void LX_TABLE::DeleteRecord(int index)
+{
+    TakeRecord(index).reset();
+}
 
 std::unique_ptr<LX_RECORD> LX_TABLE::TakeRecord(int index)
 {
@@ -277,6 +288,12 @@ void LX_TABLE::ToggleMark()
     PropagateStateUp(State);
 }
 
-bool LX_TABLE::IsDeviceRecord(const LX_RECORD&) const { return true; }
+bool LX_TABLE::IsDeviceRecord(const LX_RECORD&) const
+{
+    return true;
+}
 
-bool LX_TABLE::IsStoredRecord(const LX_RECORD&) const { return true; }
+bool LX_TABLE::IsStoredRecord(const LX_RECORD&) const
+{
+    return true;
+}

@@ -32,7 +32,8 @@ public:
     using RecordEntry = std::pair<QByteArray, std::unique_ptr<LX_RECORD>>;
 
     LX_TABLE();
-    LX_TABLE(const QByteArray& name, const QByteArray& description, const QByteArray& code, TableEditor* editor);
+    LX_TABLE(
+        const QByteArray& name, const QByteArray& description, const QByteArray& code, TableEditor* editor);
     ~LX_TABLE() override;
 
     const char* ClassName() const override { return "LX_TABLE"; }
@@ -68,7 +69,7 @@ public:
     LX_RECORD* AddRecord(const QByteArray& key, std::unique_ptr<LX_RECORD> record);
     // Creates a record of `value` and files it under `key`.
     LX_RECORD* AddRecord(std::unique_ptr<LX_TYPE> value, const QByteArray& key, const QByteArray& code,
-                         const QByteArray& description);
+        const QByteArray& description);
     // The first record filed under `key`, compared without regard to letter case; null if none.
     LX_RECORD* FindRecord(QByteArrayView key) const;
     // The position of the first record filed under `key` (same comparison); -1 if none.

@@ -1,11 +1,16 @@
 #include "model/memory_tree.h"
 
 MemoryTreeNode::MemoryTreeNode(QByteArray caption, LX_TABLE* data, MemoryTreeNode* parent)
-    : TreeNode(data), m_caption(std::move(caption)), m_parent(parent)
+    : TreeNode(data)
+    , m_caption(std::move(caption))
+    , m_parent(parent)
 {
 }
 
-MemoryTreeNode::~MemoryTreeNode() { deleteChildren(); }
+MemoryTreeNode::~MemoryTreeNode()
+{
+    deleteChildren();
+}
 
 TreeNode* MemoryTreeNode::child(int index) const
 {

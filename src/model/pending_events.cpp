@@ -5,9 +5,9 @@
 namespace PendingEvents {
 
 namespace {
-Hook g_hook;
-QElapsedTimer g_sinceLastCall;
-int g_interval = 20;
+    Hook g_hook;
+    QElapsedTimer g_sinceLastCall;
+    int g_interval = 20;
 } // namespace
 
 Hook setHook(Hook hook)
@@ -18,7 +18,10 @@ Hook setHook(Hook hook)
     return previous;
 }
 
-void setInterval(int milliseconds) { g_interval = milliseconds < 0 ? 0 : milliseconds; }
+void setInterval(int milliseconds)
+{
+    g_interval = milliseconds < 0 ? 0 : milliseconds;
+}
 
 void process()
 {

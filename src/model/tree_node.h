@@ -16,7 +16,10 @@ class LX_TABLE;
 // its node with no data.
 class TreeNode {
 public:
-    explicit TreeNode(LX_TABLE* data) : m_data(data) {}
+    explicit TreeNode(LX_TABLE* data)
+        : m_data(data)
+    {
+    }
     virtual ~TreeNode();
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;

@@ -61,27 +61,31 @@ private Q_SLOTS:
         QTest::newRow("plain") << QByteArray("SYSPARAM") << QByteArray("Delay") << QByteArray("80");
         QTest::newRow("section case") << QByteArray("sysparam") << QByteArray("Delay") << QByteArray("80");
         QTest::newRow("key case") << QByteArray("SYSPARAM") << QByteArray("DELAY") << QByteArray("80");
-        QTest::newRow("cyrillic key, lower") << QByteArray("SYSPARAM") << CP("сodexferlocal") << QByteArray("5");
-        QTest::newRow("latin look-alike key") << QByteArray("SYSPARAM") << QByteArray("CodeXferLocal")
-                                              << QByteArray("<none>");
+        QTest::newRow("cyrillic key, lower")
+            << QByteArray("SYSPARAM") << CP("сodexferlocal") << QByteArray("5");
+        QTest::newRow("latin look-alike key")
+            << QByteArray("SYSPARAM") << QByteArray("CodeXferLocal") << QByteArray("<none>");
         QTest::newRow("cyrillic section") << CP("СЕКЦИЯ") << CP("ключ") << CP("Ёж");
-        QTest::newRow("value keeps quotes and =") << QByteArray("SYSPARAM") << QByteArray("Desc")
-                                                  << QByteArray("'a=b' ");
-        QTest::newRow("value keeps its blanks") << QByteArray("SYSPARAM") << QByteArray("Blanks")
-                                                << QByteArray("  x  ");
+        QTest::newRow("value keeps quotes and =")
+            << QByteArray("SYSPARAM") << QByteArray("Desc") << QByteArray("'a=b' ");
+        QTest::newRow("value keeps its blanks")
+            << QByteArray("SYSPARAM") << QByteArray("Blanks") << QByteArray("  x  ");
         QTest::newRow("empty value") << QByteArray("SYSPARAM") << QByteArray("Empty") << QByteArray("");
-        QTest::newRow("leading blanks are no part of a key") << QByteArray("SYSPARAM") << QByteArray("Indented")
-                                                             << QByteArray("1");
-        QTest::newRow("first key wins") << QByteArray("SYSPARAM") << QByteArray("Twice") << QByteArray("first");
-        QTest::newRow("first section wins") << QByteArray("sysParam") << QByteArray("Only2") << QByteArray("<none>");
-        QTest::newRow("comment is no key") << QByteArray("SYSPARAM") << QByteArray(";Comment")
-                                           << QByteArray("<none>");
-        QTest::newRow("line without =") << QByteArray("SYSPARAM") << QByteArray("NoEquals")
-                                        << QByteArray("<none>");
-        QTest::newRow("before the first section") << QByteArray("") << QByteArray("Stray") << QByteArray("<none>");
+        QTest::newRow("leading blanks are no part of a key")
+            << QByteArray("SYSPARAM") << QByteArray("Indented") << QByteArray("1");
+        QTest::newRow("first key wins")
+            << QByteArray("SYSPARAM") << QByteArray("Twice") << QByteArray("first");
+        QTest::newRow("first section wins")
+            << QByteArray("sysParam") << QByteArray("Only2") << QByteArray("<none>");
+        QTest::newRow("comment is no key")
+            << QByteArray("SYSPARAM") << QByteArray(";Comment") << QByteArray("<none>");
+        QTest::newRow("line without =")
+            << QByteArray("SYSPARAM") << QByteArray("NoEquals") << QByteArray("<none>");
+        QTest::newRow("before the first section")
+            << QByteArray("") << QByteArray("Stray") << QByteArray("<none>");
         QTest::newRow("missing section") << QByteArray("NOPE") << QByteArray("Delay") << QByteArray("<none>");
-        QTest::newRow("header with blanks around") << QByteArray("Padded") << QByteArray("k")
-                                                   << QByteArray("v");
+        QTest::newRow("header with blanks around")
+            << QByteArray("Padded") << QByteArray("k") << QByteArray("v");
     }
 
     void reading()
@@ -93,20 +97,22 @@ private Q_SLOTS:
                                     "[SYSPARAM]\r\n"
                                     "Delay=80\r\n"
                                     ";Comment=1\r\n"
-                                    + CP("СodeXferLocal") + "=5\r\n"
-                                    "Desc='a=b' \r\n"
-                                    "Blanks=  x  \r\n"
-                                    "Empty=\r\n"
-                                    "   Indented=1\r\n"
-                                    "Twice=first\r\n"
-                                    "TWICE=second\r\n"
-                                    "NoEquals\r\n"
-                                    "[" + CP("секция") + "]\r\n"
-                                    + CP("КЛЮЧ") + "=" + CP("Ёж") + "\r\n"
-                                    "[SysParam]\r\n"
-                                    "Only2=1\r\n"
-                                    "  [Padded]  \r\n"
-                                    "k=v\r\n");
+            + CP("СodeXferLocal")
+            + "=5\r\n"
+              "Desc='a=b' \r\n"
+              "Blanks=  x  \r\n"
+              "Empty=\r\n"
+              "   Indented=1\r\n"
+              "Twice=first\r\n"
+              "TWICE=second\r\n"
+              "NoEquals\r\n"
+              "["
+            + CP("секция") + "]\r\n" + CP("КЛЮЧ") + "=" + CP("Ёж")
+            + "\r\n"
+              "[SysParam]\r\n"
+              "Only2=1\r\n"
+              "  [Padded]  \r\n"
+              "k=v\r\n");
         QCOMPARE(file.valueExists(section, key), value != "<none>");
         QCOMPARE(file.readString(section, key, "<none>"), value);
     }
@@ -154,15 +160,16 @@ private Q_SLOTS:
                               "Foreign=stays\n"
                               "NoEquals\n"
                               "B=2\n");
-        file.writeString("sys", "b", "20");      // replaced in place, with the program's spelling
-        file.writeString("SYS", "C", "3");       // appended to its section
-        file.writeString("NEW", "X", "'a b'");   // a new section at the end
+        file.writeString("sys", "b", "20"); // replaced in place, with the program's spelling
+        file.writeString("SYS", "C", "3"); // appended to its section
+        file.writeString("NEW", "X", "'a b'"); // a new section at the end
         file.writeBool("NEW", "isVisible", false);
         file.writeBool("unknown", "Flag", true);
         file.writeInteger("SYS", "A", -7);
-        QCOMPARE(file.content(), QByteArray("[Unknown]\r\nKeep=me\r\nFlag=1\r\n\r\n"
-                                            "[SYS]\r\nA=-7\r\nForeign=stays\r\nNoEquals\r\nb=20\r\nC=3\r\n\r\n"
-                                            "[NEW]\r\nX='a b'\r\nisVisible=0\r\n\r\n"));
+        QCOMPARE(file.content(),
+            QByteArray("[Unknown]\r\nKeep=me\r\nFlag=1\r\n\r\n"
+                       "[SYS]\r\nA=-7\r\nForeign=stays\r\nNoEquals\r\nb=20\r\nC=3\r\n\r\n"
+                       "[NEW]\r\nX='a b'\r\nisVisible=0\r\n\r\n"));
         QCOMPARE(file.readString("Sys", "B", "?"), QByteArray("20"));
     }
 
@@ -181,7 +188,8 @@ private Q_SLOTS:
         file.writeString("S\n", "k\r", "v");
         const IniFile reread = parsed(file.content());
         QCOMPARE(reread.sections(), (QByteArrayList { "MAILBOX(0)", "S " }));
-        QCOMPARE(reread.readString("MAILBOX(0)", "PCFwdEmail", "?"), QByteArray("a@b  [DEVICEINFO]  ConfigID=58"));
+        QCOMPARE(
+            reread.readString("MAILBOX(0)", "PCFwdEmail", "?"), QByteArray("a@b  [DEVICEINFO]  ConfigID=58"));
         QCOMPARE(reread.readString("S ", "k ", "?"), QByteArray("v"));
         QVERIFY(!reread.sectionExists("DEVICEINFO"));
     }
@@ -240,9 +248,11 @@ private Q_SLOTS:
         QTest::newRow("no sections") << QByteArray("a=1\nb=2\n") << QByteArrayList();
         QTest::newRow("only blanks") << QByteArray("  \t \r\n\r\n") << QByteArrayList();
         QTest::newRow("lone brackets") << QByteArray("[\n]\n[]\nk=v\n") << QByteArrayList { "" };
-        QTest::newRow("nul bytes") << QByteArray("[A\0B]\nk\0=\0v\n", 12) << QByteArrayList { QByteArray("A\0B", 3) };
+        QTest::newRow("nul bytes") << QByteArray("[A\0B]\nk\0=\0v\n", 12)
+                                   << QByteArrayList { QByteArray("A\0B", 3) };
         QTest::newRow("1 MB line") << "[S]\nk=" + QByteArray(1 << 20, 'x') + "\n" << QByteArrayList { "S" };
-        QTest::newRow("1 MB section name") << "[" + QByteArray(1 << 20, 'n') + "]" << QByteArrayList { QByteArray(1 << 20, 'n') };
+        QTest::newRow("1 MB section name")
+            << "[" + QByteArray(1 << 20, 'n') + "]" << QByteArrayList { QByteArray(1 << 20, 'n') };
         QByteArray garbage(64 * 1024, Qt::Uninitialized);
         QRandomGenerator random(20240607);
         for (char& ch : garbage)

@@ -25,7 +25,7 @@ std::unique_ptr<LX_TABLE_OBJECT> tableOf(const QByteArrayList& classes, const QB
     auto table = std::make_unique<LX_TABLE_OBJECT>("T", "t", "1", nullptr);
     for (int i = 0; i < classes.size(); ++i)
         table->AddRecord(std::make_unique<FakeValue>(classes[i], defaults.value(i, "-"), 1000),
-                         "R" + QByteArray::number(i), QByteArray::number(i), "r");
+            "R" + QByteArray::number(i), QByteArray::number(i), "r");
     return table;
 }
 
@@ -81,24 +81,25 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("message");
 
         const QByteArray prefix = "Password[1] (" + CP("Пароль настройки") + ") : ";
-        QTest::newRow("new value") << QByteArray("value") << QByteArray("567") << true << QByteArray("567") << true
-                                   << 4 << QByteArray();
+        QTest::newRow("new value") << QByteArray("value") << QByteArray("567") << true << QByteArray("567")
+                                   << true << 4 << QByteArray();
         QTest::newRow("same value") << QByteArray("value") << QByteArray("1234") << true << QByteArray("1234")
                                     << false << 1 << QByteArray();
-        QTest::newRow("empty takes the default")
-            << QByteArray("value") << QByteArray() << true << QByteArray("1234") << false << 1 << QByteArray();
+        QTest::newRow("empty takes the default") << QByteArray("value") << QByteArray() << true
+                                                 << QByteArray("1234") << false << 1 << QByteArray();
         QTest::newRow("int") << QByteArray("int") << QByteArray("99") << true << QByteArray("99") << true << 4
                              << QByteArray();
-        QTest::newRow("same int") << QByteArray("int") << QByteArray("1234") << true << QByteArray("1234") << false
-                                  << 1 << QByteArray();
-        QTest::newRow("text") << QByteArray("text") << QByteArray("42") << true << QByteArray("42") << true << 4
-                              << QByteArray();
+        QTest::newRow("same int") << QByteArray("int") << QByteArray("1234") << true << QByteArray("1234")
+                                  << false << 1 << QByteArray();
+        QTest::newRow("text") << QByteArray("text") << QByteArray("42") << true << QByteArray("42") << true
+                              << 4 << QByteArray();
         QTest::newRow("too long") << QByteArray("value") << QByteArray("12345") << false << QByteArray("1234")
                                   << false << 1 << prefix + CP("Недопустимая длина строки");
-        QTest::newRow("bad char by text") << QByteArray("text") << QByteArray("1!") << false << QByteArray("1234")
-                                          << false << 1 << prefix + CP("Недопустимый символ");
-        QTest::newRow("quiet refusal") << QByteArray("value") << QByteArray("?") << false << QByteArray("1234")
-                                       << false << 1 << QByteArray();
+        QTest::newRow("bad char by text")
+            << QByteArray("text") << QByteArray("1!") << false << QByteArray("1234") << false << 1
+            << prefix + CP("Недопустимый символ");
+        QTest::newRow("quiet refusal") << QByteArray("value") << QByteArray("?") << false
+                                       << QByteArray("1234") << false << 1 << QByteArray();
     }
 
     void guardedSet()
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         LX_TABLE_OBJECT table;
         for (const QByteArray& k : { QByteArray("Password[1]"), QByteArray("Delay"), CP("СodeXferLocal"),
-                                     CP("Ёлка"), QByteArray("Dup"), QByteArray("DUP") })
+                 CP("Ёлка"), QByteArray("Dup"), QByteArray("DUP") })
             table.AddRecord(std::make_unique<FakeValue>(), k, "", "");
         QCOMPARE(table.IndexOfKey(key), index);
         QCOMPARE(table.FindRecord(key), table.GetRecord(index));
@@ -206,7 +207,8 @@ private Q_SLOTS:
     {
         LX_TABLE_OBJECT table;
         // A record may be filed under a key other than its own.
-        LX_RECORD* a = table.AddRecord("first", std::make_unique<LX_RECORD>(std::make_unique<FakeValue>(), "A", "", ""));
+        LX_RECORD* a = table.AddRecord(
+            "first", std::make_unique<LX_RECORD>(std::make_unique<FakeValue>(), "A", "", ""));
         LX_RECORD* b = table.AddRecord(std::make_unique<FakeValue>(), "B", "", "");
         QCOMPARE(table.RecordCount(), 2);
         QCOMPARE(table.FindRecord("FIRST"), a);
@@ -289,15 +291,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArrayList>("values");
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("no records") << QByteArrayList() << QByteArrayList() << QByteArray();
-        QTest::newRow("int and code") << QByteArrayList { "LX_INT", "LX_CODE" } << QByteArrayList { "80", "-" }
-                                      << QByteArray("80 - ");
+        QTest::newRow("int and code")
+            << QByteArrayList { "LX_INT", "LX_CODE" } << QByteArrayList { "80", "-" } << QByteArray("80 - ");
         QTest::newRow("quoted text") << QByteArrayList { "LX_INT", "LX_CODE", "LX_STR" }
                                      << QByteArrayList { "80", "*6", "'abc'" } << QByteArray("80 *6 'abc' ");
         QTest::newRow("files and messages left out")
             << QByteArrayList { "LX_FILE", "LX_INT", "LX_MESSAGE" } << QByteArrayList { "a.wav", "5", "{x}" }
             << QByteArray("5 ");
-        QTest::newRow("only files") << QByteArrayList { "LX_FILE", "LX_MESSAGE" } << QByteArrayList { "a", "b" }
-                                    << QByteArray();
+        QTest::newRow("only files") << QByteArrayList { "LX_FILE", "LX_MESSAGE" }
+                                    << QByteArrayList { "a", "b" } << QByteArray();
     }
 
     void deviceTextOut()
@@ -317,9 +319,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArrayList>("values");
 
         const QByteArrayList intCodeStr { "LX_INT", "LX_CODE", "LX_STR" };
-        QTest::newRow("tokens and quoted text") << intCodeStr << QByteArrayList { "0", "-", "" }
-                                                << QByteArray("80 *6 'a b c' ")
-                                                << QByteArrayList { "80", "*6", "a b c" };
+        QTest::newRow("tokens and quoted text")
+            << intCodeStr << QByteArrayList { "0", "-", "" } << QByteArray("80 *6 'a b c' ")
+            << QByteArrayList { "80", "*6", "a b c" };
         QTest::newRow("quoted text first keeps its blanks")
             << QByteArrayList { "LX_STR", "LX_INT" } << QByteArrayList { "", "0" }
             << QByteArray("  'hello  world ' 5") << QByteArrayList { "hello  world ", "5" };
@@ -329,24 +331,25 @@ private Q_SLOTS:
         QTest::newRow("empty braces give the default")
             << QByteArrayList { "LX_FILE", "LX_INT" } << QByteArrayList { "-", "0" } << QByteArray("{} 7")
             << QByteArrayList { "-", "7" };
-        QTest::newRow("file name without fields") << QByteArrayList { "LX_FILE" } << QByteArrayList { "-" }
-                                                  << QByteArray("{HELLO.XYZ}") << QByteArrayList { "HELLO.wav" };
+        QTest::newRow("file name without fields")
+            << QByteArrayList { "LX_FILE" } << QByteArrayList { "-" } << QByteArray("{HELLO.XYZ}")
+            << QByteArrayList { "HELLO.wav" };
         QTest::newRow("file name without extension")
             << QByteArrayList { "LX_FILE" } << QByteArrayList { "-" } << QByteArray("{1:HELLO}")
             << QByteArrayList { "HELLO.wav" };
         QTest::newRow("message taken whole")
             << QByteArrayList { "LX_MESSAGE", "LX_MESSAGE" } << QByteArrayList { "-", "-" }
             << QByteArray("{1:MSG07.ABC:33} {}") << QByteArrayList { "1:MSG07.ABC:33", "-" };
-        QTest::newRow("fewer tokens: defaults") << intCodeStr << QByteArrayList { "10", "-", "" } << QByteArray("5")
-                                                << QByteArrayList { "5", "-", "" };
+        QTest::newRow("fewer tokens: defaults") << intCodeStr << QByteArrayList { "10", "-", "" }
+                                                << QByteArray("5") << QByteArrayList { "5", "-", "" };
         QTest::newRow("empty answer") << intCodeStr << QByteArrayList { "10", "-", "" } << QByteArray()
                                       << QByteArrayList { "10", "-", "" };
         QTest::newRow("more tokens: surplus ignored")
             << QByteArrayList { "LX_INT", "LX_INT" } << QByteArrayList { "0", "0" } << QByteArray("1 2 3 4")
             << QByteArrayList { "1", "2" };
         QTest::newRow("many blanks and a line end")
-            << QByteArrayList { "LX_INT", "LX_INT" } << QByteArrayList { "0", "0" } << QByteArray("   1    \r\n2")
-            << QByteArrayList { "1", "2" };
+            << QByteArrayList { "LX_INT", "LX_INT" } << QByteArrayList { "0", "0" }
+            << QByteArray("   1    \r\n2") << QByteArrayList { "1", "2" };
         QTest::newRow("unclosed quote gives an empty text")
             << QByteArrayList { "LX_STR", "LX_INT" } << QByteArrayList { "", "0" } << QByteArray("'abc 5")
             << QByteArrayList { "", "abc" };

@@ -63,13 +63,14 @@ private Q_SLOTS:
 
         t.items[1]->FindRecord("Number")->SetValue("9");
         t.root->SaveToIni(file);
-        QCOMPARE(file.content(), QByteArray("[Foreign]\r\nX=1\r\n\r\n"
-                                            "[sys]\r\nOld=keep\r\nDelay=55\r\nisVisible=1\r\nPassword[1]=1234\r\n\r\n"
-                                            "[LIST]\r\nisVisible=1\r\n\r\n"
-                                            "[ITEM(0)]\r\nisVisible=1\r\nDesc='a b'\r\nNumber=3\r\n\r\n"
-                                            "[ITEM(1)]\r\nisVisible=1\r\nDesc=-\r\nNumber=9\r\n\r\n"
-                                            "[ITEM(2)]\r\nisVisible=1\r\nNumber=2\r\nExtra=x\r\nDesc=-\r\n\r\n"
-                                            "[ACTIONS]\r\nisVisible=1\r\nAction=00\r\n\r\n"));
+        QCOMPARE(file.content(),
+            QByteArray("[Foreign]\r\nX=1\r\n\r\n"
+                       "[sys]\r\nOld=keep\r\nDelay=55\r\nisVisible=1\r\nPassword[1]=1234\r\n\r\n"
+                       "[LIST]\r\nisVisible=1\r\n\r\n"
+                       "[ITEM(0)]\r\nisVisible=1\r\nDesc='a b'\r\nNumber=3\r\n\r\n"
+                       "[ITEM(1)]\r\nisVisible=1\r\nDesc=-\r\nNumber=9\r\n\r\n"
+                       "[ITEM(2)]\r\nisVisible=1\r\nNumber=2\r\nExtra=x\r\nDesc=-\r\n\r\n"
+                       "[ACTIONS]\r\nisVisible=1\r\nAction=00\r\n\r\n"));
     }
 
     void missingSectionHidesASubTableAndSavesItHidden()

@@ -32,7 +32,8 @@ struct BuiltTree {
     }
     QList<int> states() const
     {
-        return { t.root->State, t.sys->State, t.list->State, t.items[0]->State, t.items[1]->State, t.items[2]->State };
+        return { t.root->State, t.sys->State, t.list->State, t.items[0]->State, t.items[1]->State,
+            t.items[2]->State };
     }
 
     SampleTables t; // declared first: the nodes go before the tables
@@ -47,9 +48,9 @@ private Q_SLOTS:
     void buildTree()
     {
         BuiltTree b;
-        QCOMPARE(b.outline(), (QByteArrayList { CP("корень"), CP("  системные параметры"), CP("  список"),
-                                                CP("    элемент 0 : -"), CP("    элемент 1 : -"),
-                                                CP("    элемент 2 : -") }));
+        QCOMPARE(b.outline(),
+            (QByteArrayList { CP("корень"), CP("  системные параметры"), CP("  список"),
+                CP("    элемент 0 : -"), CP("    элемент 1 : -"), CP("    элемент 2 : -") }));
         // Each node refers to its table and the table to its node; state and image are shown.
         QCOMPARE(b.t.sys->Node->data(), b.t.sys);
         QCOMPARE(b.t.items[2]->Node->parent(), b.t.list->Node);
@@ -77,8 +78,9 @@ private Q_SLOTS:
 
         b.t.list->Visible = true;
         b.t.root->BuildTree();
-        QCOMPARE(b.outline(), (QByteArrayList { CP("корень"), CP("  системные параметры"), CP("  список"),
-                                                CP("    элемент 0 : -"), CP("    элемент 2 : -") }));
+        QCOMPARE(b.outline(),
+            (QByteArrayList { CP("корень"), CP("  системные параметры"), CP("  список"),
+                CP("    элемент 0 : -"), CP("    элемент 2 : -") }));
     }
 
     void nodesAndTablesOutliveEachOther()
@@ -181,7 +183,8 @@ private Q_SLOTS:
         b.t.sys->ToggleMark();
         QVERIFY(b.t.items[0]->FindRecord("Number")->SetValue("3"));
         // Tree order; the partly marked list itself is no leaf.
-        QCOMPARE(markedLeafTables(b.rootNode.get()), (QList<LX_TABLE*> { b.t.sys, b.t.items[0], b.t.items[2] }));
+        QCOMPARE(
+            markedLeafTables(b.rootNode.get()), (QList<LX_TABLE*> { b.t.sys, b.t.items[0], b.t.items[2] }));
 
         // A list whose children are all hidden is a leaf of the tree.
         for (auto* item : b.t.items)

@@ -13,7 +13,8 @@
 // - the text "?" is refused quietly (false, no error), like the time and date types.
 class FakeValue : public LX_TYPE {
 public:
-    explicit FakeValue(const QByteArray& className = "LX_FAKE", const QByteArray& defaultText = "-", int maxLength = 32)
+    explicit FakeValue(
+        const QByteArray& className = "LX_FAKE", const QByteArray& defaultText = "-", int maxLength = 32)
         : m_className(className)
     {
         MaxLength = maxLength;

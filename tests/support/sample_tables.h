@@ -29,8 +29,7 @@ struct SampleTables {
 };
 
 // Adds `table` to `parent` as the value of a record keyed by the table's Name.
-template <class T>
-T* addSubTable(LX_TABLE& parent, std::unique_ptr<T> table)
+template <class T> T* addSubTable(LX_TABLE& parent, std::unique_ptr<T> table)
 {
     T* raw = table.get();
     const QByteArray name = raw->Name;
