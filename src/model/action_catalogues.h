@@ -28,6 +28,8 @@ std::shared_ptr<LX_ACTIONS> ActionCatalogue(bool noDefault, bool noUserNumber);
 std::shared_ptr<LX_ACTIONS> ActionCatalogueNumber(int number);
 
 // The list of voice menus of the current settings base ("MENUS"), by which a menu jump names
-// its target menu; the settings base sets it once its menus exist. Null when there is none.
+// its target menu. A menu list takes this place when it is built while the place is empty (the
+// catalogues have just been rebuilt for a new base) and gives it up when it is destroyed.
+// Null when there is none.
 void SetActionMenuList(const LX_TABLE* menus);
 const LX_TABLE* ActionMenuList();

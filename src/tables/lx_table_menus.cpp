@@ -21,6 +21,9 @@ LX_TABLE_MENUS::LX_TABLE_MENUS(
             std::make_unique<LX_TABLE_MENU>(
                 "MENU(" + index + ')', CP("меню ") + index, QByteArray::number(500 + n), ed_menu));
     }
+    // The first menu list built after the catalogues is the one menu jumps name their targets in.
+    if (!ActionMenuList())
+        SetActionMenuList(this);
 }
 
 LX_TABLE_MENUS::~LX_TABLE_MENUS()

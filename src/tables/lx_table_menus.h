@@ -4,7 +4,8 @@
 
 // The voice menus of the settings base, one for each menu of the current model (MenuCount),
 // numbered from 0: MENU(l), caption "меню l", object code 500 + l. Each is the value of a record
-// filed under its Name; a menu's number is its position in this list.
+// filed under its Name; a menu's number is its position in this list. When no menu list is set
+// for the menu jumps (see SetActionMenuList), the new list becomes theirs.
 class LX_TABLE_MENUS : public LX_TABLE_LIST {
 public:
     LX_TABLE_MENUS(

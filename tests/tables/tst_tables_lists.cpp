@@ -2,6 +2,7 @@
 #include "model/action_catalogues.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
+#include "model/lx_action.h"
 #include "model/memory_tree.h"
 #include "model/table_editors.h"
 #include "support/capture_notifier.h"
@@ -222,17 +223,26 @@ private Q_SLOTS:
         list->Node = nullptr;
     }
 
-    void destroyedMenusAreWithdrawnFromMenuJumps()
+    // The menu list built for a new base is the one menu jumps name their targets in, for as long
+    // as it lives.
+    void menuJumpsNameTheMenusOfTheList()
     {
         QVERIFY(SelectModel(58));
         RebuildActionCatalogues();
         auto menus = newDeviceTable("menus");
-        SetActionMenuList(menus.get());
-        auto other = newDeviceTable("menus");
-        other.reset(); // not the registered list: no effect
         QCOMPARE(ActionMenuList(), menus.get());
+        LX_ACTION jump(false, false);
+        QVERIFY(jump.SetValue("100312013"));
+        QCOMPARE(jump.GetParameterText(), cp(QStringLiteral("меню 3 профиль 20, язык 3")));
+
+        auto other = newDeviceTable("menus"); // the place is taken
+        QCOMPARE(ActionMenuList(), menus.get());
+        other.reset();
+        QCOMPARE(ActionMenuList(), menus.get());
+
         menus.reset();
         QVERIFY(!ActionMenuList());
+        QCOMPARE(jump.GetParameterText(), cp(QStringLiteral(" профиль 20, язык 3")));
     }
 };
 
