@@ -11,7 +11,8 @@ using Converter = AudioResult (*)(const QString&, const QString&);
 int convert(const QStringList& args, const char* name, Converter converter)
 {
     if (args.size() != 2)
-        return lirexctl::usageError(QStringLiteral("%1 needs an input and an output file").arg(QLatin1String(name)));
+        return lirexctl::usageError(
+            QStringLiteral("%1 needs an input and an output file").arg(QLatin1String(name)));
     const AudioResult result = converter(args.at(0), args.at(1));
     if (result == AudioResult::Ok)
         return lirexctl::Ok;
@@ -22,12 +23,18 @@ int convert(const QStringList& args, const char* name, Converter converter)
                                  .arg(path, Cp1251::toUnicode(audioResultText(result))));
 }
 
-int runAdpcmToWav(const QStringList& args) { return convert(args, "adpcm-to-wav", &AdpcmToWav); }
-int runWavToAdpcm(const QStringList& args) { return convert(args, "wav-to-adpcm", &WavToAdpcm); }
+int runAdpcmToWav(const QStringList& args)
+{
+    return convert(args, "adpcm-to-wav", &AdpcmToWav);
+}
+int runWavToAdpcm(const QStringList& args)
+{
+    return convert(args, "wav-to-adpcm", &WavToAdpcm);
+}
 
-const lirexctl::CommandRegistration regAdpcmToWav {
-    "adpcm-to-wav", "adpcm-to-wav IN.lxm OUT.wav", &runAdpcmToWav};
-const lirexctl::CommandRegistration regWavToAdpcm {
-    "wav-to-adpcm", "wav-to-adpcm IN.wav OUT.lxm", &runWavToAdpcm};
+const lirexctl::CommandRegistration regAdpcmToWav { "adpcm-to-wav", "adpcm-to-wav IN.lxm OUT.wav",
+    &runAdpcmToWav };
+const lirexctl::CommandRegistration regWavToAdpcm { "wav-to-adpcm", "wav-to-adpcm IN.wav OUT.lxm",
+    &runWavToAdpcm };
 
 } // namespace

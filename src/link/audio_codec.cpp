@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
-
 #include <cstdint>
 #include <limits>
 
@@ -17,8 +16,7 @@ namespace {
 constexpr qsizetype kMaxAdpcmBytes = (std::numeric_limits<std::uint32_t>::max() - 36) / 4;
 
 // Value of one frame: 8-bit samples are unsigned and scaled to 16 bits; two channels are added.
-template <int Bytes, int Channels>
-double frameValue(const uchar* frame)
+template <int Bytes, int Channels> double frameValue(const uchar* frame)
 {
     auto channel = [](const uchar* p) -> double {
         if constexpr (Bytes == 1)
@@ -68,8 +66,7 @@ private:
     bool m_half = false;
 };
 
-template <int Bytes, int Channels>
-QByteArray encode(QByteArrayView wav, const WavFormat& format)
+template <int Bytes, int Channels> QByteArray encode(QByteArrayView wav, const WavFormat& format)
 {
     const auto* data = reinterpret_cast<const uchar*>(wav.data()) + format.dataOffset;
     const qsizetype align = format.blockAlign;

@@ -2,8 +2,8 @@
 
 #include "link/low_pass_filter.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 // Brings a sequence of mono frames at any rate to the 8000 samples per second of the device:
 // linear interpolation between the two latest frames, with the low-pass filter in front of it

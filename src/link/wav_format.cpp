@@ -7,8 +7,14 @@ namespace {
 constexpr qsizetype kChunkHeader = 8;
 constexpr qsizetype kFmtMinimum = 16;
 
-std::uint16_t u16(const char* p) { return qFromLittleEndian<std::uint16_t>(p); }
-std::uint32_t u32(const char* p) { return qFromLittleEndian<std::uint32_t>(p); }
+std::uint16_t u16(const char* p)
+{
+    return qFromLittleEndian<std::uint16_t>(p);
+}
+std::uint32_t u32(const char* p)
+{
+    return qFromLittleEndian<std::uint32_t>(p);
+}
 
 // Walks the chunks of a RIFF body from `pos`, looking for the chunk `id`. On success `pos`
 // is the chunk's header and `size` its announced size.
@@ -57,7 +63,8 @@ AudioResult WavFormat::read(QByteArrayView file, WavFormat& format)
     f.bitsPerSample = u16(fmt + 14);
     if (f.bitsPerSample > 16)
         return AudioResult::NotPcm;
-    if (f.channels < 1 || f.channels > 2 || f.sampleRate == 0 || f.blockAlign != f.channels * f.bytesPerSample())
+    if (f.channels < 1 || f.channels > 2 || f.sampleRate == 0
+        || f.blockAlign != f.channels * f.bytesPerSample())
         return AudioResult::Unreadable;
 
     // The data chunk comes after the format chunk.

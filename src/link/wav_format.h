@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-
 #include <cstdint>
 
 // The sound of a WAV file held in memory: its PCM format and where its whole frames lie.

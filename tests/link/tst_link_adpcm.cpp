@@ -31,7 +31,7 @@ private slots:
         QFETCH(int, predicted);
         QFETCH(int, index);
         QFETCH(int, code);
-        AdpcmState state {std::int16_t(predicted), index};
+        AdpcmState state { std::int16_t(predicted), index };
         QTEST(int(state.decode(unsigned(code))), "sample");
         QTEST(int(state.index), "nextIndex");
     }
@@ -55,7 +55,7 @@ private slots:
         QFETCH(int, predicted);
         QFETCH(int, index);
         QFETCH(int, sample);
-        AdpcmState state {std::int16_t(predicted), index};
+        AdpcmState state { std::int16_t(predicted), index };
         QTEST(int(state.encode(sample)), "code");
         QTEST(int(state.predicted), "nextPredicted");
     }
@@ -86,13 +86,13 @@ private slots:
     {
         QByteArray wav;
         QCOMPARE(adpcmToWavData(QByteArray("\x77\x00\xF0", 3), wav), AudioResult::Ok);
-        const QByteArray header = "RIFF" + WavBuilder::le32(48) + "WAVE" + WavBuilder::fmt(1, 1, 8000, 2, 16) + "data"
-            + WavBuilder::le32(12);
+        const QByteArray header = "RIFF" + WavBuilder::le32(48) + "WAVE" + WavBuilder::fmt(1, 1, 8000, 2, 16)
+            + "data" + WavBuilder::le32(12);
         QCOMPARE(header.size(), 44);
         QCOMPARE(wav.size(), 44 + 12);
         QCOMPARE(wav.first(44).toHex(), header.toHex());
         // High nibble first: 7, 7, 0, 0, 15, 0.
-        QCOMPARE(wav.mid(44).toHex(), WavBuilder::samples16({11, 41, 45, 48, -4, 3}).toHex());
+        QCOMPARE(wav.mid(44).toHex(), WavBuilder::samples16({ 11, 41, 45, 48, -4, 3 }).toHex());
     }
 
     void emptyDeviceFile()

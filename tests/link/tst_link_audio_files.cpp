@@ -70,26 +70,28 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("output");
         QTest::addColumn<int>("result");
-        const QByteArray wav = WavBuilder::pcm16({1, 2, 3, 4, 5});
+        const QByteArray wav = WavBuilder::pcm16({ 1, 2, 3, 4, 5 });
         const int bad = int(AudioResult::Unreadable);
         const int unwritable = int(AudioResult::WriteFailed);
         QTest::newRow("missing device file") << int(ToWav) << "" << QByteArray() << "out.wav" << bad;
         QTest::newRow("missing WAV file") << int(ToAdpcm) << "" << QByteArray() << "out.lxm" << bad;
         QTest::newRow("device file is a folder") << int(ToWav) << "sub" << QByteArray() << "out.wav" << bad;
         QTest::newRow("WAV file is a folder") << int(ToAdpcm) << "sub" << QByteArray() << "out.lxm" << bad;
-        QTest::newRow("not a WAV file") << int(ToAdpcm) << "in.wav" << QByteArray("hello, world")
-                                        << "out.lxm" << int(AudioResult::NotRiffWave);
+        QTest::newRow("not a WAV file") << int(ToAdpcm) << "in.wav" << QByteArray("hello, world") << "out.lxm"
+                                        << int(AudioResult::NotRiffWave);
         QTest::newRow("not PCM") << int(ToAdpcm) << "in.wav"
-                                 << WavBuilder::riff(WavBuilder::fmt(6, 1, 8000, 1, 8) + WavBuilder::chunk("data", "ab"))
+                                 << WavBuilder::riff(
+                                        WavBuilder::fmt(6, 1, 8000, 1, 8) + WavBuilder::chunk("data", "ab"))
                                  << "out.lxm" << int(AudioResult::NotPcm);
-        QTest::newRow("WAV without sound") << int(ToAdpcm) << "in.wav"
-                                           << WavBuilder::riff(WavBuilder::fmt(1, 1, 8000, 2, 16)) << "out.lxm" << bad;
-        QTest::newRow("WAV into a missing folder") << int(ToWav) << "in.lxm" << QByteArray("\x12\x34")
-                                                   << "none/out.wav" << unwritable;
-        QTest::newRow("device file into a missing folder") << int(ToAdpcm) << "in.wav" << wav
-                                                           << "none/out.lxm" << unwritable;
-        QTest::newRow("WAV onto a folder") << int(ToWav) << "in.lxm" << QByteArray("\x12\x34") << "sub"
-                                           << unwritable;
+        QTest::newRow("WAV without sound")
+            << int(ToAdpcm) << "in.wav" << WavBuilder::riff(WavBuilder::fmt(1, 1, 8000, 2, 16)) << "out.lxm"
+            << bad;
+        QTest::newRow("WAV into a missing folder")
+            << int(ToWav) << "in.lxm" << QByteArray("\x12\x34") << "none/out.wav" << unwritable;
+        QTest::newRow("device file into a missing folder")
+            << int(ToAdpcm) << "in.wav" << wav << "none/out.lxm" << unwritable;
+        QTest::newRow("WAV onto a folder")
+            << int(ToWav) << "in.lxm" << QByteArray("\x12\x34") << "sub" << unwritable;
     }
     void failures()
     {
@@ -109,7 +111,8 @@ private slots:
             write(outPath, "earlier");
         const QStringList before = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-        const AudioResult result = direction == ToWav ? AdpcmToWav(inPath, outPath) : WavToAdpcm(inPath, outPath);
+        const AudioResult result
+            = direction == ToWav ? AdpcmToWav(inPath, outPath) : WavToAdpcm(inPath, outPath);
         QTEST(int(result), "result");
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         if (earlier)

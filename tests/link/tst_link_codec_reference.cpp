@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cmath>
 #include <numbers>
 
@@ -122,7 +121,8 @@ private slots:
         QVERIFY(write(input, kvag(adpcm)));
         QByteArray reference;
         QVERIFY(run(m_ffmpeg,
-            {"-hide_banner", "-nostdin", "-loglevel", "error", "-f", "kvag", "-i", input, "-f", "s16le", "-"},
+            { "-hide_banner", "-nostdin", "-loglevel", "error", "-f", "kvag", "-i", input, "-f", "s16le",
+                "-" },
             &reference));
         QByteArray wav;
         QCOMPARE(adpcmToWavData(adpcm, wav), AudioResult::Ok);
@@ -140,7 +140,8 @@ private slots:
             if (ours != theirs) {
                 ++differing;
                 if (!apart || ours != theirs + 1)
-                    QFAIL(qPrintable(QString("sample %1: ours %2, reference %3").arg(i).arg(ours).arg(theirs)));
+                    QFAIL(
+                        qPrintable(QString("sample %1: ours %2, reference %3").arg(i).arg(ours).arg(theirs)));
             }
         }
         if (differing)
@@ -167,17 +168,19 @@ private slots:
             const QString sox = QStandardPaths::findExecutable("sox");
             if (sox.isEmpty())
                 QSKIP("sox is not installed (Debian package sox)");
-            QVERIFY(run(sox, {"-n", "-r", "8000", "-b", "16", "-c", "1", wav, "synth", "4", "sine", "200-3000",
-                                 "square", "300", "vol", "0.4"}));
+            QVERIFY(run(sox,
+                { "-n", "-r", "8000", "-b", "16", "-c", "1", wav, "synth", "4", "sine", "200-3000", "square",
+                    "300", "vol", "0.4" }));
         } else {
             const QString espeak = QStandardPaths::findExecutable("espeak-ng");
             const QString sox = QStandardPaths::findExecutable("sox");
             if (espeak.isEmpty() || sox.isEmpty())
                 QSKIP("espeak-ng or sox is not installed (Debian packages espeak-ng, sox)");
             const QString spoken = m_dir->filePath("spoken.wav");
-            QVERIFY(run(espeak, {"-v", "ru", "-w", spoken,
-                                    "Здравствуйте. Вам пришло новое голосовое сообщение. Перезвоните, пожалуйста."}));
-            QVERIFY(run(sox, {spoken, "-r", "8000", "-b", "16", "-c", "1", wav}));
+            QVERIFY(run(espeak,
+                { "-v", "ru", "-w", spoken,
+                    "Здравствуйте. Вам пришло новое голосовое сообщение. Перезвоните, пожалуйста." }));
+            QVERIFY(run(sox, { spoken, "-r", "8000", "-b", "16", "-c", "1", wav }));
         }
         const QByteArray input = readAll(wav);
         WavFormat format;
@@ -194,11 +197,13 @@ private slots:
             referenceInput = m_dir->filePath(source + "-even.wav");
             QVERIFY(write(referenceInput,
                 WavBuilder::riff(WavBuilder::fmt(1, 1, 8000, 2, 16)
-                    + WavBuilder::chunk("data", input.mid(format.dataOffset, frames * 2) + QByteArray(2, '\0')))));
+                    + WavBuilder::chunk(
+                        "data", input.mid(format.dataOffset, frames * 2) + QByteArray(2, '\0')))));
         }
         const QString kvagOut = m_dir->filePath(source + ".kvag");
-        QVERIFY(run(m_ffmpeg, {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", referenceInput,
-                                  "-c:a", "adpcm_ima_ssi", "-f", "kvag", kvagOut}));
+        QVERIFY(run(m_ffmpeg,
+            { "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", referenceInput, "-c:a",
+                "adpcm_ima_ssi", "-f", "kvag", kvagOut }));
         const QByteArray reference = readAll(kvagOut).mid(14);
         QCOMPARE(reference.size(), (frames + 1) / 2);
 

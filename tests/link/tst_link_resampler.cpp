@@ -7,7 +7,6 @@
 #include "support/wav_builder.h"
 
 #include <QtTest>
-
 #include <cmath>
 #include <numbers>
 
@@ -17,7 +16,8 @@ QList<int> resample(std::uint32_t rate, const QList<double>& frames)
 {
     QList<int> out;
     AudioResampler::run(
-        rate, frames.size(), [&frames](std::ptrdiff_t i) { return frames[i]; }, [&out](int s) { out.append(s); });
+        rate, frames.size(), [&frames](std::ptrdiff_t i) { return frames[i]; },
+        [&out](int s) { out.append(s); });
     return out;
 }
 
@@ -90,18 +90,19 @@ private slots:
         QTest::addColumn<QList<double>>("frames");
         QTest::addColumn<QList<int>>("samples");
         QTest::newRow("8000: the last frame is not output")
-            << 8000u << QList<double> {1, 2, 3, 4} << QList<int> {1, 2, 3};
-        QTest::newRow("8000: a single frame is") << 8000u << QList<double> {5} << QList<int> {5};
-        QTest::newRow("8000: two frames give one") << 8000u << QList<double> {5, 6} << QList<int> {5};
+            << 8000u << QList<double> { 1, 2, 3, 4 } << QList<int> { 1, 2, 3 };
+        QTest::newRow("8000: a single frame is") << 8000u << QList<double> { 5 } << QList<int> { 5 };
+        QTest::newRow("8000: two frames give one") << 8000u << QList<double> { 5, 6 } << QList<int> { 5 };
         QTest::newRow("8000: limits and truncation")
-            << 8000u << QList<double> {40000, -40000, 2.9, -2.9, 32767.5, -32768.5, 0}
-            << QList<int> {32767, -32768, 2, -2, 32767, -32768};
-        QTest::newRow("4000: midpoints") << 4000u << QList<double> {0, 800, 1600}
-                                         << QList<int> {0, 400, 800, 1200, 1600};
-        QTest::newRow("4000: truncated toward zero") << 4000u << QList<double> {0, 3, -3}
-                                                     << QList<int> {0, 1, 3, 0, -3};
-        QTest::newRow("4000: a single frame") << 4000u << QList<double> {7} << QList<int> {7, 7, 7};
-        QTest::newRow("2000: quarters") << 2000u << QList<double> {0, 400} << QList<int> {0, 100, 200, 300, 400};
+            << 8000u << QList<double> { 40000, -40000, 2.9, -2.9, 32767.5, -32768.5, 0 }
+            << QList<int> { 32767, -32768, 2, -2, 32767, -32768 };
+        QTest::newRow("4000: midpoints")
+            << 4000u << QList<double> { 0, 800, 1600 } << QList<int> { 0, 400, 800, 1200, 1600 };
+        QTest::newRow("4000: truncated toward zero")
+            << 4000u << QList<double> { 0, 3, -3 } << QList<int> { 0, 1, 3, 0, -3 };
+        QTest::newRow("4000: a single frame") << 4000u << QList<double> { 7 } << QList<int> { 7, 7, 7 };
+        QTest::newRow("2000: quarters")
+            << 2000u << QList<double> { 0, 400 } << QList<int> { 0, 100, 200, 300, 400 };
     }
     void interpolation()
     {

@@ -11,7 +11,7 @@ using namespace WavBuilder;
 namespace {
 
 const QByteArray kFmt16 = fmt(1, 1, 8000, 2, 16);
-const QByteArray kData3 = chunk("data", samples16({100, -200, 300}));
+const QByteArray kData3 = chunk("data", samples16({ 100, -200, 300 }));
 
 } // namespace
 
@@ -76,19 +76,21 @@ private slots:
         QTest::newRow("plain 16-bit mono") << riff(kFmt16 + kData3) << 44 << 3 << 1;
         QTest::newRow("RIFF size of zero") << ("RIFF" + le32(0) + "WAVE" + kFmt16 + kData3) << 44 << 3 << 1;
         QTest::newRow("data size beyond the file")
-            << riff(kFmt16 + chunk("data", samples16({1, 2, 3}), 0xFFFFFFFFu)) << 44 << 3 << 1;
+            << riff(kFmt16 + chunk("data", samples16({ 1, 2, 3 }), 0xFFFFFFFFu)) << 44 << 3 << 1;
         QTest::newRow("data ends in half a frame")
-            << riff(kFmt16 + chunk("data", samples16({1, 2, 3}) + "\x05")) << 44 << 3 << 1;
+            << riff(kFmt16 + chunk("data", samples16({ 1, 2, 3 }) + "\x05")) << 44 << 3 << 1;
         QTest::newRow("format chunk with extension size")
             << riff(chunk("fmt ", kFmt16.mid(8) + le16(0)) + kData3) << 46 << 3 << 1;
         QTest::newRow("odd format chunk with filler")
             << riff(chunk("fmt ", kFmt16.mid(8) + "x", 17) + '\0' + kData3) << 46 << 3 << 1;
         QTest::newRow("chunks around the format")
             << riff(chunk("bext", "1234") + kFmt16 + chunk("fact", le32(3)) + kData3) << 68 << 3 << 1;
-        QTest::newRow("odd chunk with filler") << riff(kFmt16 + chunk("LIST", "abc") + '\0' + kData3) << 56 << 3 << 1;
-        QTest::newRow("odd chunk without filler") << riff(kFmt16 + chunk("LIST", "abc") + kData3) << 55 << 3 << 1;
+        QTest::newRow("odd chunk with filler")
+            << riff(kFmt16 + chunk("LIST", "abc") + '\0' + kData3) << 56 << 3 << 1;
+        QTest::newRow("odd chunk without filler")
+            << riff(kFmt16 + chunk("LIST", "abc") + kData3) << 55 << 3 << 1;
         QTest::newRow("8-bit stereo") << pcm8("\x80\x80\x81\x7f", 11025, 2) << 44 << 2 << 2;
-        QTest::newRow("16-bit stereo") << pcm16({1, 2, 3, 4, 5, 6}, 44100, 2) << 44 << 3 << 2;
+        QTest::newRow("16-bit stereo") << pcm16({ 1, 2, 3, 4, 5, 6 }, 44100, 2) << 44 << 3 << 2;
         QTest::newRow("12 bits in 16-bit words") << riff(fmt(1, 1, 8000, 2, 12) + kData3) << 44 << 3 << 1;
     }
     void accepted()
@@ -109,15 +111,14 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("equivalent");
         QTest::newRow("8-bit mono") << pcm8(QByteArray("\x00\x80\xff\x40\xc0\x81\x7f", 7))
-                                    << pcm16({-32768, 0, 32512, -16384, 16384, 256, -256});
-        QTest::newRow("16-bit stereo is the sum")
-            << pcm16({1000, 2000, -3000, 500, 7, 7, 100, -100, 0, 0}, 8000, 2)
-            << pcm16({3000, -2500, 14, 0, 0});
-        QTest::newRow("8-bit stereo is the sum")
-            << pcm8(QByteArray("\x90\x90\x70\x70\x80\x80\x80\x80", 8), 8000, 2) << pcm16({8192, -8192, 0, 0});
+                                    << pcm16({ -32768, 0, 32512, -16384, 16384, 256, -256 });
+        QTest::newRow("16-bit stereo is the sum") << pcm16({ 1000, 2000, -3000, 500, 7, 7, 100, -100, 0, 0 },
+            8000, 2) << pcm16({ 3000, -2500, 14, 0, 0 });
+        QTest::newRow("8-bit stereo is the sum") << pcm8(QByteArray("\x90\x90\x70\x70\x80\x80\x80\x80", 8),
+            8000, 2) << pcm16({ 8192, -8192, 0, 0 });
         QTest::newRow("loud stereo is limited")
-            << pcm16({30000, 30000, -30000, -30000, 32767, -32768, 20000, 20000, 0, 0}, 8000, 2)
-            << pcm16({32767, -32768, -1, 32767, 0});
+            << pcm16({ 30000, 30000, -30000, -30000, 32767, -32768, 20000, 20000, 0, 0 }, 8000, 2)
+            << pcm16({ 32767, -32768, -1, 32767, 0 });
     }
     void sampleFormats()
     {

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QtEndian>
-
 #include <cstdint>
 #include <optional>
 
@@ -43,7 +42,10 @@ inline QByteArray fmt(int tag, int channels, std::uint32_t rate, int blockAlign,
 }
 
 // "RIFF", size, "WAVE", then the chunks as given.
-inline QByteArray riff(const QByteArray& chunks) { return "RIFF" + le32(chunks.size() + 4) + "WAVE" + chunks; }
+inline QByteArray riff(const QByteArray& chunks)
+{
+    return "RIFF" + le32(chunks.size() + 4) + "WAVE" + chunks;
+}
 
 inline QByteArray samples16(const QList<int>& values)
 {
