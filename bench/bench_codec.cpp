@@ -18,6 +18,7 @@
 #include <numbers>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -131,12 +132,19 @@ void runFfmpeg(benchmark::State& state, std::vector<std::string> args)
     }
     args.insert(
         args.begin(), { f.ffmpeg.toStdString(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y" });
+    rusage before {};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         if (runProcess(args) != 0) {
             state.SkipWithError("ffmpeg failed");
             return;
         }
     }
+    rusage after {};
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    const double cpu = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
+    state.counters["ffmpeg_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
 }
 
 void setBytes(benchmark::State& state, qsizetype bytes)
