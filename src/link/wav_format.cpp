@@ -16,23 +16,31 @@ std::uint32_t u32(const char* p)
     return qFromLittleEndian<std::uint32_t>(p);
 }
 
+// Moves `pos` from the header of a chunk of `size` bytes to the next chunk. False when the
+// chunk runs past the end of the file, so that nothing can follow it.
+bool skipChunk(QByteArrayView file, qsizetype& pos, std::uint32_t size)
+{
+    if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(file.size() - pos - kChunkHeader))
+        return false;
+    pos += kChunkHeader + size;
+    // Chunks are meant to keep an even length with a filler byte; some writers leave the
+    // filler out. A chunk name never starts with a zero byte, so a zero here is the filler.
+    if ((size & 1) && pos < file.size() && file[pos] == '\0')
+        ++pos;
+    return true;
+}
+
 // Walks the chunks of a RIFF body from `pos`, looking for the chunk `id`. On success `pos`
 // is the chunk's header and `size` its announced size.
 bool findChunk(QByteArrayView file, const char* id, qsizetype& pos, std::uint32_t& size)
 {
-    const qsizetype total = file.size();
-    while (total - pos >= kChunkHeader) {
+    while (file.size() - pos >= kChunkHeader) {
         const char* header = file.data() + pos;
         size = u32(header + 4);
         if (QByteArrayView(header, 4) == QByteArrayView(id, 4))
             return true;
-        if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(total - pos - kChunkHeader))
-            return false; // the chunk runs past the end of the file: nothing can follow it
-        pos += kChunkHeader + size;
-        // Chunks are meant to keep an even length with a filler byte; some writers leave the
-        // filler out. A chunk name never starts with a zero byte, so a zero here is the filler.
-        if ((size & 1) && pos < total && file[pos] == '\0')
-            ++pos;
+        if (!skipChunk(file, pos, size))
+            return false;
     }
     return false;
 }
@@ -68,11 +76,8 @@ AudioResult WavFormat::read(QByteArrayView file, WavFormat& format)
         return AudioResult::Unreadable;
 
     // The data chunk comes after the format chunk.
-    if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(file.size() - pos - kChunkHeader))
+    if (!skipChunk(file, pos, size))
         return AudioResult::Unreadable;
-    pos += kChunkHeader + size;
-    if ((size & 1) && pos < file.size() && file[pos] == '\0')
-        ++pos;
     if (!findChunk(file, "data", pos, size))
         return AudioResult::Unreadable;
     f.dataOffset = pos + kChunkHeader;
