@@ -27,11 +27,12 @@ QByteArray voiceMessageSubject(const QByteArray& owner, const QByteArray& dateTe
 }
 
 ForwardResult ForwardMessage(MessageSender& sender, Report& report, const QString& unsentFolder,
-    const QString& wavPath, const QByteArray& messageFileName, const QByteArray& dateText, const QByteArray& address,
-    const QByteArray& owner)
+    const QString& wavPath, const QByteArray& messageFileName, const QByteArray& dateText,
+    const QByteArray& address, const QByteArray& owner)
 {
     report.write(CP("Отправка сообщения на ") + address + "... ", ReportKind::OpenLine);
-    const SendResult result = sender.SendMessage(address, voiceMessageSubject(owner, dateText), wavPath, true);
+    const SendResult result
+        = sender.SendMessage(address, voiceMessageSubject(owner, dateText), wavPath, true);
     if (result.ok) {
         report.write("OK", ReportKind::CompleteLine);
         return ForwardResult::Sent;
@@ -42,10 +43,12 @@ ForwardResult ForwardMessage(MessageSender& sender, Report& report, const QStrin
     case UnsentQueue::ParkResult::Parked:
     case UnsentQueue::ParkResult::AlreadyParked:
         // "Coo" in Latin letters, the rest in Cyrillic.
-        report.write(CP("Cooбщение помещено в папку \\Unsent и будет отправлено позже."), ReportKind::NewLine);
+        report.write(
+            CP("Cooбщение помещено в папку \\Unsent и будет отправлено позже."), ReportKind::NewLine);
         return ForwardResult::Parked;
     case UnsentQueue::ParkResult::Refused:
-        report.write(CP("Сообщение не помещено в папку \\Unsent: адрес или номер ящика недопустим в имени файла"),
+        report.write(
+            CP("Сообщение не помещено в папку \\Unsent: адрес или номер ящика недопустим в имени файла"),
             ReportKind::NewLine);
         return ForwardResult::NotKept;
     case UnsentQueue::ParkResult::Failed:

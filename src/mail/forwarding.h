@@ -24,8 +24,8 @@ QByteArray voiceMessageSubject(const QByteArray& owner, const QByteArray& dateTe
 // отправлено позже."); when even that is impossible the report says so and the result is
 // NotKept. `messageFileName`, `dateText`, `address` and `owner` are cp1251.
 ForwardResult ForwardMessage(MessageSender& sender, Report& report, const QString& unsentFolder,
-    const QString& wavPath, const QByteArray& messageFileName, const QByteArray& dateText, const QByteArray& address,
-    const QByteArray& owner);
+    const QString& wavPath, const QByteArray& messageFileName, const QByteArray& dateText,
+    const QByteArray& address, const QByteArray& owner);
 
 struct UnsentPassResult {
     int sent = 0;

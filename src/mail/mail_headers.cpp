@@ -1,11 +1,8 @@
 #include "mail/mail_headers.h"
 
 #include <QLocale>
-#include <algorithm>
-#include <QTimeZone>
 #include <QUuid>
-
-namespace MailHeaders {
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +46,8 @@ QByteArray encodedWords(const QString& text)
 }
 
 } // namespace
+
+namespace MailHeaders {
 
 bool hasControl(const QByteArray& text)
 {
@@ -136,7 +135,8 @@ QByteArray attachmentDisposition(const QString& fileName)
         return field + "filename=\"" + quoted + '"';
     }
     // RFC 2231: charset, empty language, percent-encoded UTF-8.
-    return field + "filename*=UTF-8''" + fileName.toUtf8().toPercentEncoding(QByteArrayLiteral("!#$&+-.^_`|~"));
+    return field + "filename*=UTF-8''"
+        + fileName.toUtf8().toPercentEncoding(QByteArrayLiteral("!#$&+-.^_`|~"));
 }
 
 } // namespace MailHeaders

@@ -81,7 +81,8 @@ int ReportModel::rowCount(const QModelIndex& parent) const
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.parent().isValid() || index.row() >= m_lines.size())
+    if (role != Qt::DisplayRole || !index.isValid() || index.parent().isValid()
+        || index.row() >= m_lines.size())
         return {};
     return Cp1251::toUnicode(m_lines.at(index.row()));
 }

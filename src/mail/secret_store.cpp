@@ -65,7 +65,8 @@ public:
         return result;
     }
 
-    bool setPassword(const QString& host, const QString& login, const QString& password, QString* error) override
+    bool setPassword(
+        const QString& host, const QString& login, const QString& password, QString* error) override
     {
         QKeychain::Job* job = nullptr;
         if (password.isEmpty()) {

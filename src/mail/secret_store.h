@@ -15,7 +15,9 @@ public:
     virtual std::optional<QString> password(const QString& host, const QString& login) = 0;
     // Stores the password (an empty one removes the entry). False, with a reason in `error`,
     // when the store refuses or there is none.
-    virtual bool setPassword(const QString& host, const QString& login, const QString& password, QString* error) = 0;
+    virtual bool setPassword(
+        const QString& host, const QString& login, const QString& password, QString* error)
+        = 0;
 
     // The system keyring, or a store that holds nothing when the program has no keyring support.
     static SecretStore& system();

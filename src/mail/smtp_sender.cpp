@@ -37,9 +37,9 @@ bool parseHost(const QString& host, QByteArray& urlHost)
     }
     for (const QChar c : host) {
         const bool ascii = c.unicode() < 0x80;
-        const bool allowed = ascii
-            ? (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_'))
-            : (c.isLetterOrNumber() || c.isMark());
+        const bool allowed = ascii ? (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-')
+                                 || c == QLatin1Char('_'))
+                                   : (c.isLetterOrNumber() || c.isMark());
         if (!allowed)
             return false;
     }
@@ -159,7 +159,8 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
     }
     request.attachment = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        refusal = refused(SendFailure::FileUnreadable, EIO, CP("Не удалось прочитать файл ") + Cp1251::fromUnicode(wavPath));
+        refusal = refused(SendFailure::FileUnreadable, EIO,
+            CP("Не удалось прочитать файл ") + Cp1251::fromUnicode(wavPath));
         return std::nullopt;
     }
 
@@ -175,10 +176,12 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
             request.hasPassword = true;
         }
     }
-    const QByteArray userInfo = (!login.isEmpty() && !request.hasPassword) ? login.toPercentEncoding() + '@' : QByteArray();
+    const QByteArray userInfo
+        = (!login.isEmpty() && !request.hasPassword) ? login.toPercentEncoding() + '@' : QByteArray();
     const bool ssl = m_config.security == SmtpConfig::Ssl;
     request.url = QByteArray(ssl ? "smtps://" : "smtp://") + userInfo + urlHost + ':'
-        + QByteArray::number(m_config.port) + '/' + Cp1251::toUnicode(m_config.userID).toUtf8().toPercentEncoding();
+        + QByteArray::number(m_config.port) + '/'
+        + Cp1251::toUnicode(m_config.userID).toUtf8().toPercentEncoding();
     request.startTls = m_config.security == SmtpConfig::StartTls;
     request.caFile = QFile::encodeName(m_config.caFile);
     const QByteArray from = Cp1251::toUnicode(m_config.fromAddress).toUtf8();
@@ -219,7 +222,8 @@ SmtpTransfer::Outcome SmtpSender::runTransfer(const SmtpTransfer::Request& reque
             },
             Qt::QueuedConnection);
     };
-    std::unique_ptr<QThread> worker(QThread::create([&] { outcome = m_transfer.perform(request, progress); }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { outcome = m_transfer.perform(request, progress); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
@@ -274,7 +278,8 @@ SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QBy
         result.errorText = CP("Отправка сообщения прервана");
         break;
     default:
-        result.errorText = CP("Не удалось отправить сообщение: ") + Cp1251::fromUnicode(QString::fromUtf8(outcome.errorText));
+        result.errorText = CP("Не удалось отправить сообщение: ")
+            + Cp1251::fromUnicode(QString::fromUtf8(outcome.errorText));
         break;
     }
     result.detail = outcome.replyCode >= 400 ? outcome.replyLine : outcome.errorText;
@@ -292,7 +297,8 @@ SendResult SmtpSender::SendMessage(
     const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet)
 {
     if (m_busy) {
-        const SendResult busy = refused(SendFailure::Busy, EBUSY, CP("Отправка предыдущего сообщения еще не закончена"));
+        const SendResult busy
+            = refused(SendFailure::Busy, EBUSY, CP("Отправка предыдущего сообщения еще не закончена"));
         notify(busy, quiet);
         return busy;
     }

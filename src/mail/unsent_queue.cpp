@@ -46,18 +46,16 @@ std::optional<QString> UnsentQueue::parkedName(
     return name;
 }
 
-UnsentQueue::ParkResult UnsentQueue::park(const QString& wavPath, const QString& unsentFolder, const QString& name)
+UnsentQueue::ParkResult UnsentQueue::park(
+    const QString& wavPath, const QString& unsentFolder, const QString& name)
 {
     const QString folder = withSlash(unsentFolder);
     const QString target = folder + name;
     const QFileInfo existing(target);
     if (existing.exists() || existing.isSymLink())
         return ParkResult::AlreadyParked;
-    if (!QDir().mkpath(folder))
-        return ParkResult::Failed;
-
     QFile source(wavPath);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!source.open(QIODevice::ReadOnly) || !QDir().mkpath(folder))
         return ParkResult::Failed;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
@@ -116,8 +114,8 @@ QByteArray UnsentQueue::dateText(const QByteArray& stem)
         const QDate date(2000 + field(0), field(1), field(2));
         const QTime time(field(3), field(4), field(5));
         if (date.isValid() && time.isValid()) {
-            return QString::asprintf("%02d.%02d.%04d %d:%02d", date.day(), date.month(), date.year(), time.hour(),
-                time.minute())
+            return QString::asprintf(
+                "%02d.%02d.%04d %d:%02d", date.day(), date.month(), date.year(), time.hour(), time.minute())
                 .toLatin1();
         }
     }

@@ -42,8 +42,8 @@ public:
     // that name is left as it is.
     static ParkResult park(const QString& wavPath, const QString& unsentFolder, const QString& name);
     // parkedName and park together.
-    static ParkResult park(const QString& wavPath, const QString& unsentFolder, const QByteArray& messageFileName,
-        const QByteArray& owner, const QByteArray& address);
+    static ParkResult park(const QString& wavPath, const QString& unsentFolder,
+        const QByteArray& messageFileName, const QByteArray& owner, const QByteArray& address);
 
     // The parked messages of the folder: ordinary files matching "*!*!*.wav", by name.
     static QStringList list(const QString& unsentFolder);

@@ -76,14 +76,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("fromName");
         QTest::addColumn<QString>("expectedFromName");
-        QTest::newRow("Russian sender name") << kMessageName << CP("Автосекретарь") << QStringLiteral("Автосекретарь");
+        QTest::newRow("Russian sender name")
+            << kMessageName << CP("Автосекретарь") << QStringLiteral("Автосекретарь");
         QTest::newRow("ASCII name with quotes") << kMessageName << QByteArray("Office \"Main\" \\ Box")
                                                 << QStringLiteral("Office \"Main\" \\ Box");
         QTest::newRow("no sender name") << kMessageName << QByteArray() << QString();
         QTest::newRow("Cyrillic file name") << QStringLiteral("070315143005-0m10s-Приёмная.wav")
                                             << CP("Автосекретарь") << QStringLiteral("Автосекретарь");
-        QTest::newRow("quote in file name") << QStringLiteral("a\"b.wav") << CP("Автосекретарь")
-                                            << QStringLiteral("Автосекретарь");
+        QTest::newRow("quote in file name")
+            << QStringLiteral("a\"b.wav") << CP("Автосекретарь") << QStringLiteral("Автосекретарь");
     }
 
     void sendsMessage()
@@ -155,6 +156,29 @@ private Q_SLOTS:
         QVERIFY(mails[0].parts[1] == m_wav);
     }
 
+    void greetingName_data()
+    {
+        QTest::addColumn<QByteArray>("userID");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QByteArray("office-pc") << "office-pc";
+        QTest::newRow("characters with a meaning in addresses")
+            << QByteArray("my pc?x#1%20/y") << "my pc?x#1%20/y";
+        QTest::newRow("empty: the machine's name") << QByteArray() << QSysInfo::machineHostName();
+    }
+
+    void greetingName()
+    {
+        QFETCH(QByteArray, userID);
+        QFETCH(QString, expected);
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        SmtpConfig config = server.config();
+        config.userID = userID;
+        SmtpSender sender(config);
+        QVERIFY(sender.SendMessage("owner@example.org", subject(), m_wavPath, true).ok);
+        QCOMPARE(server.events().value(1), QStringLiteral("EHLO ") + expected);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("refuse");
@@ -169,11 +193,14 @@ private Q_SLOTS:
                                          << QByteArrayList { greeting, greeting };
         QTest::newRow("greeting, once: one more try")
             << "greeting:1" << true << SendFailure::None << 0 << 2 << QByteArrayList { greeting };
-        QTest::newRow("EHLO only: HELO instead") << "ehlo" << true << SendFailure::None << 0 << 1 << QByteArrayList();
+        QTest::newRow("EHLO only: HELO instead")
+            << "ehlo" << true << SendFailure::None << 0 << 1 << QByteArrayList();
         QTest::newRow("sender") << "mail" << false << SendFailure::SenderRefused << 550 << 1
-                                << QByteArrayList { CP("Сервер не принял адрес отправителя ") + "box@example.com" };
+                                << QByteArrayList { CP("Сервер не принял адрес отправителя ")
+                                       + "box@example.com" };
         QTest::newRow("recipient") << "rcpt" << false << SendFailure::RecipientRefused << 550 << 1
-                                   << QByteArrayList { CP("Адрес ") + "owner@example.org" + CP(" не найден") };
+                                   << QByteArrayList { CP("Адрес ") + "owner@example.org"
+                                          + CP(" не найден") };
         QTest::newRow("data") << "data" << false << SendFailure::DataRefused << 554 << 1
                               << QByteArrayList { CP("Сервер не принял сообщение") };
     }
@@ -251,33 +278,35 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("notification");
 
         const QByteArray badRecipient = CP("Недопустимый адрес получателя");
-        QTest::newRow("CR LF in recipient") << QByteArray("to") << QByteArray("a@b.org\r\nRCPT TO:<c@d.org>")
-                                            << badRecipient;
+        QTest::newRow("CR LF in recipient")
+            << QByteArray("to") << QByteArray("a@b.org\r\nRCPT TO:<c@d.org>") << badRecipient;
         QTest::newRow("LF in recipient") << QByteArray("to") << QByteArray("a@b.org\nDATA") << badRecipient;
         QTest::newRow("NUL in recipient") << QByteArray("to") << QByteArray("a@b.org\0x", 9) << badRecipient;
         QTest::newRow("angle bracket in recipient")
             << QByteArray("to") << QByteArray("a@b.org> NOTIFY=NEVER") << badRecipient;
-        QTest::newRow("empty recipient") << QByteArray("to") << QByteArray() << CP("Не указан адрес получателя");
+        QTest::newRow("empty recipient")
+            << QByteArray("to") << QByteArray() << CP("Не указан адрес получателя");
         QTest::newRow("CR LF in subject") << QByteArray("subject") << QByteArray("Hello\r\nBcc: x@y.org")
                                           << CP("Недопустимые символы в теме сообщения");
-        QTest::newRow("TAB in subject") << QByteArray("subject") << QByteArray("a\tb")
-                                        << CP("Недопустимые символы в теме сообщения");
+        QTest::newRow("TAB in subject")
+            << QByteArray("subject") << QByteArray("a\tb") << CP("Недопустимые символы в теме сообщения");
         QTest::newRow("LF in sender name") << QByteArray("fromName") << QByteArray("Box\nBcc: x@y.org")
                                            << CP("Недопустимые символы в имени отправителя");
         QTest::newRow("CR in sender address") << QByteArray("fromAddress") << QByteArray("box@example.com\r")
                                               << CP("Недопустимый адрес отправителя");
-        QTest::newRow("empty sender address") << QByteArray("fromAddress") << QByteArray()
-                                              << CP("Не указан адрес отправителя");
-        QTest::newRow("CR LF in greeting name") << QByteArray("userID") << QByteArray("pc\r\nMAIL FROM:<x@y.org>")
-                                                << CP("Недопустимые символы в имени пользователя SMTP");
+        QTest::newRow("empty sender address")
+            << QByteArray("fromAddress") << QByteArray() << CP("Не указан адрес отправителя");
+        QTest::newRow("CR LF in greeting name")
+            << QByteArray("userID") << QByteArray("pc\r\nMAIL FROM:<x@y.org>")
+            << CP("Недопустимые символы в имени пользователя SMTP");
         QTest::newRow("LF in login") << QByteArray("login") << QByteArray("user\n")
                                      << CP("Недопустимые символы в имени для входа на сервер SMTP");
-        QTest::newRow("path in server name") << QByteArray("host") << QByteArray("127.0.0.1/evil")
-                                             << CP("Недопустимое имя сервера SMTP");
-        QTest::newRow("user in server name") << QByteArray("host") << QByteArray("x@127.0.0.1")
-                                             << CP("Недопустимое имя сервера SMTP");
-        QTest::newRow("LF in server name") << QByteArray("host") << QByteArray("127.0.0.1\n")
-                                           << CP("Недопустимое имя сервера SMTP");
+        QTest::newRow("path in server name")
+            << QByteArray("host") << QByteArray("127.0.0.1/evil") << CP("Недопустимое имя сервера SMTP");
+        QTest::newRow("user in server name")
+            << QByteArray("host") << QByteArray("x@127.0.0.1") << CP("Недопустимое имя сервера SMTP");
+        QTest::newRow("LF in server name")
+            << QByteArray("host") << QByteArray("127.0.0.1\n") << CP("Недопустимое имя сервера SMTP");
     }
 
     void refusedBeforeSending()
@@ -397,7 +426,8 @@ private Q_SLOTS:
         SmtpSender sender(server.config());
         SendResult inner;
         // An event handled while the send waits tries to send again.
-        QTimer::singleShot(0, [&] { inner = sender.SendMessage("other@example.org", subject(), m_wavPath, true); });
+        QTimer::singleShot(
+            0, [&] { inner = sender.SendMessage("other@example.org", subject(), m_wavPath, true); });
         const SendResult outer = sender.SendMessage("owner@example.org", subject(), m_wavPath, true);
         QVERIFY(outer.ok);
         QCOMPARE(inner.failure, SendFailure::Busy);
@@ -417,14 +447,17 @@ private Q_SLOTS:
         QTest::newRow("SSL/TLS, password from the keyring")
             << true << "s3cret pass" << QByteArray() << true << SendFailure::None;
         QTest::newRow("STARTTLS, password from .netrc")
-            << false << QString() << QByteArray("machine 127.0.0.1 login user password \"s3cret pass\"\n") << true
-            << SendFailure::None;
-        QTest::newRow("wrong password") << false << "wrong" << QByteArray() << true << SendFailure::AuthFailed;
-        QTest::newRow("no password anywhere") << false << QString() << QByteArray() << true << SendFailure::AuthFailed;
+            << false << QString() << QByteArray("machine 127.0.0.1 login user password \"s3cret pass\"\n")
+            << true << SendFailure::None;
+        QTest::newRow("wrong password")
+            << false << "wrong" << QByteArray() << true << SendFailure::AuthFailed;
+        QTest::newRow("no password anywhere")
+            << false << QString() << QByteArray() << true << SendFailure::AuthFailed;
         QTest::newRow(".netrc for another server")
-            << false << QString() << QByteArray("machine 10.0.0.1 login user password \"s3cret pass\"\n") << true
-            << SendFailure::AuthFailed;
-        QTest::newRow("server not trusted") << false << "s3cret pass" << QByteArray() << false << SendFailure::TlsFailed;
+            << false << QString() << QByteArray("machine 10.0.0.1 login user password \"s3cret pass\"\n")
+            << true << SendFailure::AuthFailed;
+        QTest::newRow("server not trusted")
+            << false << "s3cret pass" << QByteArray() << false << SendFailure::TlsFailed;
         QTest::newRow("SSL/TLS, server not trusted")
             << true << "s3cret pass" << QByteArray() << false << SendFailure::TlsFailed;
     }

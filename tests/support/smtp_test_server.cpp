@@ -56,10 +56,11 @@ bool SmtpTestServer::start()
             QProcess openssl;
             openssl.setProcessChannelMode(QProcess::MergedChannels);
             openssl.start(QStringLiteral("openssl"),
-                { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                    QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
-                    QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                    QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                    QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                     QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"), QStringLiteral("-keyout"),
                     m_dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"), certificateFile() });
             if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
@@ -72,7 +73,8 @@ bool SmtpTestServer::start()
         arguments << (m_options.ssl ? QStringLiteral("--ssl") : QStringLiteral("--starttls"));
     }
     if (!m_options.login.isEmpty())
-        arguments << QStringLiteral("--auth") << QString::fromUtf8(m_options.login + ':' + m_options.password);
+        arguments << QStringLiteral("--auth")
+                  << QString::fromUtf8(m_options.login + ':' + m_options.password);
 
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setReadChannel(QProcess::StandardOutput);
