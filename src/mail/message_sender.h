@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Why a send failed.
+enum class SendFailure {
+    None,
+    InvalidMessage, // an address, name, subject or setting refused before anything was sent
+    FileUnreadable, // the WAV file could not be read
+    HostNotFound, // the server's name does not resolve
+    ConnectFailed, // no connection, or the server refused it in its welcome
+    GreetingRefused, // EHLO and HELO refused
+    TlsFailed, // STARTTLS refused or the secure connection could not be made
+    AuthFailed, // the log-in was refused
+    SenderRefused, // MAIL FROM refused
+    RecipientRefused, // RCPT TO refused
+    DataRefused, // DATA or the message itself refused
+    TimedOut, // the server stopped answering
+    Aborted, // "Отмена" or abort()
+    Busy, // a send was already running on this sender
+    Other,
+};
+
+// The result of one send. On failure `errorNumber` is what the report shows after "Ошибка ":
+// the system's error number of the connection when there is one (111 for a refused
+// connection), otherwise the server's reply code when it refused a command (550, ...),
+// otherwise the transfer library's result code (6: name not resolved, 28: time-out, 42:
+// aborted); a message refused before sending has 22 (invalid argument), a missing file 2, an
+// unreadable one 13 (or 5), a send refused because another is running 16.
+struct SendResult {
+    bool ok = false;
+    int errorNumber = 0;
+    SendFailure failure = SendFailure::None;
+    QByteArray errorText; // cp1251: what the message box says
+    QByteArray detail; // ASCII: the server's refusal or the transfer library's description
+
+    static SendResult success() { return { true, 0, SendFailure::None, {}, {} }; }
+};
+
+// Sends one voice message by e-mail: one recipient, a subject, an empty body and the WAV file
+// as the only attachment. While `quiet` is on nothing is shown to the user; otherwise failures
+// are shown in message boxes. Texts are cp1251.
+class MessageSender {
+public:
+    virtual ~MessageSender() = default;
+    virtual SendResult SendMessage(
+        const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet)
+        = 0;
+};
