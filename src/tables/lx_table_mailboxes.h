@@ -1,0 +1,12 @@
+#pragma once
+
+#include "model/lx_table_list.h"
+
+// The list of the device's mailboxes: one LX_TABLE_MAILBOX per mailbox of the current model,
+// added by the settings base (BuildMailboxList). Section "MAILBOXES", code "6XX".
+class LX_TABLE_MAILBOXES : public LX_TABLE_LIST {
+public:
+    LX_TABLE_MAILBOXES(
+        const QByteArray& name, const QByteArray& description, const QByteArray& code, TableEditor* editor);
+    const char* ClassName() const override { return "LX_TABLE_MAILBOXES"; }
+};

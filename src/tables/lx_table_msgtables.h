@@ -1,0 +1,12 @@
+#pragma once
+
+#include "model/lx_table_list.h"
+
+// The list of message files: one LX_TABLE_MSGTABLE per message of the current model, added by
+// the settings base. Device object "2", section "MSGTABLES".
+class LX_TABLE_MSGTABLES : public LX_TABLE_LIST {
+public:
+    LX_TABLE_MSGTABLES(
+        const QByteArray& name, const QByteArray& description, const QByteArray& code, TableEditor* editor);
+    const char* ClassName() const override { return "LX_TABLE_MSGTABLES"; }
+};
