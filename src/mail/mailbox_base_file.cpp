@@ -2,7 +2,6 @@
 
 #include "mail/lx_mailaccess_base.h"
 #include "mail/lx_table_mailaccess.h"
-#include "model/base_lists.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
 #include "model/ini_file.h"
@@ -44,7 +43,7 @@ bool SaveMailAccessBase(LX_MAILACCESS_BASE& base, const QString& path, QString* 
 std::unique_ptr<LX_MAILACCESS_BASE> ImportMailAccessBase(const QString& settingsFile)
 {
     IniFile file(settingsFile);
-    std::unique_ptr<LX_TABLE_MAILBOXES> mailboxes = BuildMailboxList();
+    auto mailboxes = std::make_unique<LX_TABLE_MAILBOXES>("MAILBOXES", CP("почтовые ящики"), "6XX", ed_base);
     mailboxes->LoadFromIni(file);
 
     std::unique_ptr<LX_MAILACCESS_BASE> base = NewMailAccessBase(MailAccessBaseDescription(settingsFile));

@@ -4,7 +4,7 @@
 #include "model/lx_code.h"
 #include "model/lx_file.h"
 #include "model/lx_int.h"
-#include "model/tree_node.h"
+#include "tables/described_node.h"
 
 namespace {
 
@@ -68,8 +68,6 @@ QByteArray LX_TABLE_MAILBOX::GetHint() const
 
 void LX_TABLE_MAILBOX::UpdateNode()
 {
-    if (!Node)
-        return;
     LX_TABLE_OBJECT::UpdateNode();
-    Node->setCaption(GetHint());
+    ShowDisplayNameInNode(*this);
 }

@@ -3,7 +3,8 @@
 #include "model/lx_table_list.h"
 
 // The list of the device's mailboxes: one LX_TABLE_MAILBOX per mailbox of the current model,
-// added by the settings base (BuildMailboxList). Section "MAILBOXES", code "6XX".
+// "MAILBOX(m)" with the object code 600 + m, created with the list. Section "MAILBOXES", code
+// "6XX".
 class LX_TABLE_MAILBOXES : public LX_TABLE_LIST {
 public:
     LX_TABLE_MAILBOXES(

@@ -2,7 +2,7 @@
 
 #include "model/cp1251.h"
 #include "model/lx_file.h"
-#include "model/tree_node.h"
+#include "tables/described_node.h"
 
 LX_TABLE_MSGTABLE::LX_TABLE_MSGTABLE(
     const QByteArray& name, const QByteArray& description, const QByteArray& code, TableEditor* editor)
@@ -14,8 +14,6 @@ LX_TABLE_MSGTABLE::LX_TABLE_MSGTABLE(
 
 void LX_TABLE_MSGTABLE::UpdateNode()
 {
-    if (!Node)
-        return;
     LX_TABLE_OBJECT::UpdateNode();
-    Node->setCaption(GetHint());
+    ShowDisplayNameInNode(*this);
 }

@@ -1,4 +1,3 @@
-#include "model/base_lists.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
 #include "model/lx_int.h"
@@ -31,9 +30,9 @@ std::unique_ptr<LX_TABLE> makeTable(const QByteArray& kind)
     if (kind == "CLOCK")
         return std::make_unique<LX_TABLE_CLOCK>("CLOCK", CP("часы"), "91", nullptr);
     if (kind == "MSGTABLES")
-        return BuildMessageList();
+        return std::make_unique<LX_TABLE_MSGTABLES>("MSGTABLES", CP("файлы сообщений"), "2", nullptr);
     if (kind == "MAILBOXES")
-        return BuildMailboxList();
+        return std::make_unique<LX_TABLE_MAILBOXES>("MAILBOXES", CP("почтовые ящики"), "6XX", nullptr);
     return nullptr;
 }
 
@@ -336,8 +335,8 @@ private Q_SLOTS:
     // The nodes of message tables and mailboxes follow their display names.
     void nodesShowTheDisplayName()
     {
-        std::unique_ptr<LX_TABLE_MSGTABLES> messages = BuildMessageList();
-        std::unique_ptr<LX_TABLE_MAILBOXES> mailboxes = BuildMailboxList();
+        std::unique_ptr<LX_TABLE> messages = makeTable("MSGTABLES");
+        std::unique_ptr<LX_TABLE> mailboxes = makeTable("MAILBOXES");
         MemoryTreeNode messageRoot(messages->GetHint(), messages.get());
         MemoryTreeNode mailboxRoot(mailboxes->GetHint(), mailboxes.get());
         messages->Node = &messageRoot;
