@@ -20,6 +20,45 @@ bool isComputerSide(const QByteArray& key)
     return key.startsWith("PC");
 }
 
+// The message and flag slots are the same in every mailbox: their keys, codes and captions are
+// made once and shared by all mailboxes, and the texts their values carry (hint, messages,
+// allowed characters, default) are shared with one prototype of each kind. A mailbox holds a
+// thousand of them, so this keeps a mailbox base of many mailboxes small.
+struct SlotTexts {
+    SlotTexts()
+    {
+        for (int i = 0; i < LX_TABLE_MAILACCESS::kMessageSlots; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            messages[i] = { "RTMessages[" + n + "]", QByteArray::number(5000 + i), CP("Сообщение ") + n };
+            flags[i] = { "RTIsNew[" + n + "]", QByteArray::number(6000 + i), CP("Новое ") + n };
+        }
+    }
+    LX_TABLE_MAILACCESS::SlotRecordTexts messages[LX_TABLE_MAILACCESS::kMessageSlots];
+    LX_TABLE_MAILACCESS::SlotRecordTexts flags[LX_TABLE_MAILACCESS::kMessageSlots];
+    LX_MESSAGE messagePrototype;
+    LX_INT flagPrototype { 0, 1, 0 };
+};
+
+const SlotTexts& slotTexts()
+{
+    static const SlotTexts texts;
+    return texts;
+}
+
+// Makes `value` share the texts of `prototype`, a value built with the same arguments.
+void shareTexts(LX_TYPE& value, const LX_TYPE& prototype)
+{
+    value.Name = prototype.Name;
+    value.Description = prototype.Description;
+    value.RangeMessage = prototype.RangeMessage;
+    value.LengthMessage = prototype.LengthMessage;
+    value.CharMessage = prototype.CharMessage;
+    value.AllowedChars = prototype.AllowedChars;
+    value.Default = prototype.Default;
+    if (value.Value == prototype.Value)
+        value.Value = prototype.Value;
+}
+
 } // namespace
 
 LX_TABLE_MAILACCESS::LX_TABLE_MAILACCESS(const QByteArray& name, const QByteArray& description,
@@ -68,16 +107,18 @@ LX_TABLE_MAILACCESS::LX_TABLE_MAILACCESS(const QByteArray& name, const QByteArra
     AddRecord(
         std::make_unique<LX_INT>(0, 500, 0), "RTCurSizeMin", "41", CP("Ощий объем сообщений в минутах"));
     Records.reserve(Records.size() + 2 * kMessageSlots);
-    for (int i = 0; i < kMessageSlots; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        AddRecord(std::make_unique<LX_MESSAGE>(), "RTMessages[" + n + "]", QByteArray::number(5000 + i),
-            CP("Сообщение ") + n);
-    }
-    for (int i = 0; i < kMessageSlots; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        AddRecord(std::make_unique<LX_INT>(0, 1, 0), "RTIsNew[" + n + "]", QByteArray::number(6000 + i),
-            CP("Новое ") + n);
-    }
+    const SlotTexts& shared = slotTexts();
+    for (int i = 0; i < kMessageSlots; ++i)
+        addSlotRecord(std::make_unique<LX_MESSAGE>(), shared.messages[i], shared.messagePrototype);
+    for (int i = 0; i < kMessageSlots; ++i)
+        addSlotRecord(std::make_unique<LX_INT>(0, 1, 0), shared.flags[i], shared.flagPrototype);
+}
+
+void LX_TABLE_MAILACCESS::addSlotRecord(
+    std::unique_ptr<LX_TYPE> value, const SlotRecordTexts& texts, const LX_TYPE& prototype)
+{
+    shareTexts(*value, prototype);
+    AddRecord(texts.key, std::make_unique<LX_RECORD>(std::move(value), texts.key, texts.code, texts.caption));
 }
 
 QByteArray LX_TABLE_MAILACCESS::GetHint() const

@@ -25,7 +25,17 @@ public:
     // Messages a mailbox can hold: the size of the message list and the flag list.
     static constexpr int kMessageSlots = 500;
 
+    // Key, code and caption of one message or flag record.
+    struct SlotRecordTexts {
+        QByteArray key;
+        QByteArray code;
+        QByteArray caption;
+    };
+
 protected:
+    void addSlotRecord(
+        std::unique_ptr<LX_TYPE> value, const SlotRecordTexts& texts, const LX_TYPE& prototype);
+
     // The device text leaves out the computer-side ("PC") records.
     bool IsDeviceRecord(const LX_RECORD& record) const override;
     // The file holds "OwnerNum", "Pwd" and the computer-side records only.
