@@ -65,7 +65,8 @@ void BuildBase(const QString& fileName)
 
     auto root = std::make_unique<LX_BASE>(
         "LX_BASE", BaseDescription(fileName), QByteArray::number(currentModel().ConfigID()), ed_base);
-    // Each list table creates its children, in index order, as it is built.
+    // Each list table creates its children, in index order, as it is built; the menu list
+    // becomes the one menu jumps name their targets in.
     auto sysParam
         = std::make_unique<LX_TABLE_SYSPARAM>("SYSPARAM", CP("системные параметры"), "0", ed_sysparam);
     auto extTable
@@ -88,8 +89,6 @@ void BuildBase(const QString& fileName)
     s.menus = AddChildTable(*root, std::move(menus));
     s.mailboxes = AddChildTable(*root, std::move(mailboxes));
     s.base = std::move(root);
-    // Menu jumps name their target among these menus.
-    SetActionMenuList(s.menus);
 }
 
 bool SaveBase(const QString& fileName)

@@ -1,3 +1,4 @@
+#include "model/action_catalogues.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
 #include "model/ini_file.h"
@@ -186,6 +187,8 @@ private Q_SLOTS:
         QTEST(sb().menus->RecordCount(), "menus");
         QTEST(sb().mailboxes->RecordCount(), "mailboxes");
         QCOMPARE(sb().msgTables->Editor, ed_base);
+        // Menu jumps name their targets among this base's menus.
+        QCOMPARE(ActionMenuList(), sb().menus);
         QCOMPARE(sb().menus->Editor, ed_base);
 
         // The separate tables.
