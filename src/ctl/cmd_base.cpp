@@ -49,7 +49,7 @@ int runNew(QStringList args)
         && (!folderInfo.isDir()
             || !QDir(folder).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)))
         return usageError(
-            QStringLiteral("%1: the message folder already exists and is not empty").arg(folder));
+            QStringLiteral("%1: the message folder already exists and is not an empty folder").arg(folder));
     const bool folderExisted = folderInfo.exists();
 
     SelectModel(model.value_or(kDefaultConfigID));

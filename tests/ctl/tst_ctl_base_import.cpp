@@ -207,6 +207,9 @@ private Q_SLOTS:
             << QStringList { "base", "new", path("m.lxc"), "--model" } << "--model needs" << path("m.lxc");
         QTest::newRow("new: no folder")
             << QStringList { "base", "new", path("no/dir/x.lxc") } << "no such folder" << path("no");
+        QTest::newRow("new: message folder in use")
+            << QStringList { "base", "new", path("taken.lxc") } << "the message folder already exists"
+            << path("taken.lxc");
         QTest::newRow("new: no file") << QStringList { "base", "new" } << "base new needs" << QString();
         QTest::newRow("base: no subcommand") << QStringList { "base" } << "subcommand" << QString();
         QTest::newRow("show: missing file")
@@ -243,6 +246,8 @@ private Q_SLOTS:
             patch(path("bad.lxc"), "MAILBOX(2)", "Pwd", "1");
             QVERIFY(QFile::copy(path("good.lxc"), path("unknown.lxc")));
             patch(path("unknown.lxc"), "DEVICEINFO", "ConfigID", "57");
+            QVERIFY(QDir().mkpath(path("taken.messages/2000")));
+            writeAll(path("taken.messages/2000/hello.wav"), "RIFF");
         }
         const QByteArray goodBefore = readAll(path("good.lxc"));
         QFETCH(QString, message);
@@ -251,6 +256,7 @@ private Q_SLOTS:
         if (!untouched.isEmpty())
             QVERIFY(!QFileInfo::exists(untouched));
         QCOMPARE(readAll(path("good.lxc")), goodBefore);
+        QCOMPARE(readAll(path("taken.messages/2000/hello.wav")), QByteArray("RIFF"));
     }
 };
 
