@@ -131,9 +131,9 @@ SocatPair::SocatPair(const QString& folder)
 {
     m_linkEnd = folder + QStringLiteral("/link-end");
     m_programEnd = folder + QStringLiteral("/program-end");
-    QProcess::startDetached(QStringLiteral("socat"),
-        { QStringLiteral("PTY,link=%1,raw,echo=0").arg(m_linkEnd), QStringLiteral("PTY,link=%1,raw,echo=0").arg(m_programEnd) },
-        QString(), &m_pid);
+    m_socat = new QProcess;
+    m_socat->start(QStringLiteral("socat"),
+        { QStringLiteral("PTY,link=%1,raw,echo=0").arg(m_linkEnd), QStringLiteral("PTY,link=%1,raw,echo=0").arg(m_programEnd) });
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 20000) {
@@ -147,10 +147,9 @@ SocatPair::SocatPair(const QString& folder)
 
 SocatPair::~SocatPair()
 {
-    if (m_pid > 0) {
-        ::kill(static_cast<pid_t>(m_pid), SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200 && ::waitpid(static_cast<pid_t>(m_pid), &status, WNOHANG) == 0; ++i)
-            QThread::msleep(10);
-    }
+    m_socat->terminate();
+    if (!m_socat->waitForFinished(10000))
+        m_socat->kill();
+    m_socat->waitForFinished(10000);
+    delete m_socat;
 }

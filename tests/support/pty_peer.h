@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QProcess;
+
 class QSocketNotifier;
 
 // The far end of a pseudo-terminal pair, for tests of the device link: the link opens
@@ -71,7 +73,7 @@ public:
     QString programEnd() const { return m_programEnd; }
 
 private:
-    qint64 m_pid = 0;
+    QProcess* m_socat = nullptr;
     bool m_valid = false;
     QString m_linkEnd;
     QString m_programEnd;
