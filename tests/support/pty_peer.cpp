@@ -1,6 +1,8 @@
 #include "support/pty_peer.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -77,6 +79,11 @@ void PtyPeer::write(const QByteArray& bytes)
     }
 }
 
+int PtyPeer::pendingRules() const
+{
+    return static_cast<int>(std::count_if(m_rules.begin(), m_rules.end(), [](const Rule& r) { return r.times != 0; }));
+}
+
 QByteArray PtyPeer::takeAll()
 {
     QByteArray all = m_all;
@@ -106,8 +113,11 @@ void PtyPeer::match()
             if (rule.times == 0)
                 continue;
             const qsizetype at = m_pending.indexOf(rule.trigger);
-            if (at < 0)
+            if (at < 0) {
+                if (m_scripted)
+                    break;
                 continue;
+            }
             m_pending.remove(0, at + rule.trigger.size());
             if (rule.times > 0)
                 --rule.times;

@@ -31,6 +31,11 @@ public:
         addRule(trigger, QList<QByteArray> { answer }, times, 0);
     }
     void clearRules() { m_rules.clear(); }
+    // In a script only the first rule not yet spent is tried: the peer follows the rules in
+    // their order, as one dialogue.
+    void setScripted(bool on) { m_scripted = on; }
+    // Rules not yet spent.
+    int pendingRules() const;
 
     void write(const QByteArray& bytes);
     // Everything received from the link since the start (or the last takeAll).
@@ -57,6 +62,7 @@ private:
     QString m_slavePath;
     QSocketNotifier* m_notifier = nullptr;
     QList<Rule> m_rules;
+    bool m_scripted = false;
     QByteArray m_pending;
     QByteArray m_all;
 };
