@@ -5,9 +5,12 @@
 #include "mail/lx_table_mailaccess.h"
 #include "mail/mailbox_pass.h"
 #include "mail/report.h"
+#include "mail/unsent_queue.h"
 #include "model/cp1251.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QLockFile>
 
 AutoCheck::AutoCheck(
     MailboxDevice& device, MessageSender& sender, Report& report, QString tempFolder, QString unsentFolder)
@@ -64,8 +67,17 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
         result.failures += passResult.failures;
     }
     if (!m_stop) {
-        result.unsent = UnsentPass(m_sender, m_report, m_unsentFolder, [this] { return m_stop; });
-        result.failures += result.unsent.failed;
+        // The window program and the headless watch may share the Unsent folder: one Unsent
+        // pass at a time, so that no parked message goes out twice.
+        QLockFile lock(QDir(m_unsentFolder).filePath(QStringLiteral(".unsent.lock")));
+        lock.setStaleLockTime(0); // stale only when its process is gone
+        QDir().mkpath(m_unsentFolder);
+        if (lock.tryLock(0)) {
+            result.unsent = UnsentPass(m_sender, m_report, m_unsentFolder, [this] { return m_stop; });
+            result.failures += result.unsent.failed;
+        } else if (!UnsentQueue::list(m_unsentFolder).isEmpty()) {
+            m_report.write(CP("Папку \\Unsent обрабатывает другая проверка: отправка отложена"), ReportKind::NewLine);
+        }
     }
     if (m_stop) {
         result.stopped = true;

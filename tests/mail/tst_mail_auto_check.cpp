@@ -9,6 +9,7 @@
 #include "support/fake_message_sender.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -158,6 +159,24 @@ private Q_SLOTS:
         // A third check has nothing to send and writes no Unsent line.
         m_check->run(*m_base, QStringLiteral("/b.lmb"));
         QCOMPARE(m_report->lines().last(), CP("Новых сообщений: 0, всего сообщений: 1"));
+    }
+
+    // Another program's check is sending from the Unsent folder: this check leaves it alone.
+    void unsentFolderInUse()
+    {
+        QFile parked(m_unsent + "x!25!a@b.wav");
+        QVERIFY(parked.open(QIODevice::WriteOnly));
+        parked.close();
+        QLockFile other(m_unsent + ".unsent.lock");
+        QVERIFY(other.tryLock(0));
+        const CheckResult result = m_check->run(*m_base, "b.lmb");
+        QCOMPARE(m_report->lines().last(), CP("Папку \\Unsent обрабатывает другая проверка: отправка отложена"));
+        QVERIFY(m_sender->sends.isEmpty());
+        QVERIFY(result.ok());
+        other.unlock();
+        m_check->run(*m_base, "b.lmb");
+        QCOMPARE(m_sender->sends.size(), 1);
+        QVERIFY(!QFile::exists(parked.fileName()));
     }
 
     void quietDuringTheCheckOnly()
