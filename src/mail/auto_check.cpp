@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QLockFile>
+#include <QRegularExpression>
 
 AutoCheck::AutoCheck(
     MailboxDevice& device, MessageSender& sender, Report& report, QString tempFolder, QString unsentFolder)
@@ -23,11 +24,20 @@ AutoCheck::AutoCheck(
 {
 }
 
-QByteArray AutoCheck::headerLine(const QDateTime& now, const QString& basePath)
+QString longTimeText(const QTime& time)
 {
     const QLocale locale = QLocale::system();
-    const QString when = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat);
+    // The long format without the time zone: a report line or the panel has no use for it.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    format.replace(zone, QStringLiteral(" "));
+    return locale.toString(time, format.trimmed());
+}
+
+QByteArray AutoCheck::headerLine(const QDateTime& now, const QString& basePath)
+{
+    const QString when = QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + longTimeText(now.time());
     return Cp1251::fromUnicode(when) + CP(" Проверка, база: ") + Cp1251::fromUnicode(basePath);
 }
 

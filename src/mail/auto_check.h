@@ -12,6 +12,10 @@ class MailboxDevice;
 class MessageSender;
 class Report;
 
+// A time in the system's long time format, without a time zone: the header line of a check
+// and the next-check time of the automatic-mode panel.
+QString longTimeText(const QTime& time);
+
 // What one check did, for the callers that need more than the report (the headless check
 // turns it into its exit status).
 struct CheckResult {

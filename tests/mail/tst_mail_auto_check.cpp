@@ -103,7 +103,9 @@ private Q_SLOTS:
         const QByteArray line = AutoCheck::headerLine(kNow, QStringLiteral("/home/u/ящики.lmb"));
         const QLocale locale = QLocale::system();
         QVERIFY(line.startsWith(Cp1251::fromUnicode(locale.toString(kNow.date(), QLocale::ShortFormat))));
-        QVERIFY(line.contains(Cp1251::fromUnicode(locale.toString(kNow.time(), QLocale::LongFormat))));
+        QVERIFY(line.contains(Cp1251::fromUnicode(longTimeText(kNow.time()))));
+        QVERIFY(longTimeText(kNow.time()).contains(QStringLiteral("04:55")));
+        QVERIFY(!longTimeText(kNow.time()).contains(QStringLiteral("UTC")));
         QVERIFY(line.endsWith(CP(" Проверка, база: /home/u/ящики.lmb")));
     }
 
