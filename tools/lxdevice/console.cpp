@@ -35,10 +35,16 @@ const QByteArrayList& commandWords()
     return words;
 }
 
+// Blanks and every control character separate words; a peer's cancel sequence (CAN and
+// backspace bytes) left on the line is no command.
 bool isSeparator(char c)
 {
-    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\0';
+    return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
 }
+
+// After a transfer the device stores the file and tidies the line before it answers; a
+// YMODEM peer that ends at once gets its last acknowledgement through and has left the line.
+constexpr int kAfterTransferMs = 200;
 
 bool allDigits(const QByteArray& text)
 {
@@ -551,6 +557,7 @@ void Console::doUl(const QByteArray& code, int planted)
     QByteArray name;
     QByteArray data;
     const Ymodem::Result r = Ymodem::receive(m_line, m_faults, name, data, std::min(kMaxUpload, m_state.freeBytes()));
+    m_line.idle(kAfterTransferMs);
     if (r != Ymodem::Ok)
         return answerError(transferError(r));
     if (planted)
@@ -587,6 +594,7 @@ void Console::doDl(const QByteArray& code, int planted)
     }
     m_line.write("\r\nSTART");
     const Ymodem::Result r = Ymodem::send(m_line, m_faults, name, data);
+    m_line.idle(kAfterTransferMs);
     if (r != Ymodem::Ok)
         return answerError(transferError(r));
     if (planted)

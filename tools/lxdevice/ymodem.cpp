@@ -193,9 +193,21 @@ Result send(Line& line, Faults& faults, const QByteArray& name, const QByteArray
         cancel(line);
         return TooManyErrors;
     }
-    // The receiver asks for the next file; an empty block 0 ends the batch.
-    if (waitForC(line, kAnswerMs) == Ok)
-        sendBlock(line, faults, QByteArray(128, '\0'), 0, 0);
+    // The receiver asks for the next file; an empty block 0 ends the batch. The file is
+    // delivered by now, so the closing block goes out once: a receiver that ends at once may
+    // flush its line, acknowledgement and all.
+    if (waitForC(line, kAnswerMs) == Ok) {
+        QByteArray closing(133, '\0');
+        closing[0] = SOH;
+        closing[2] = static_cast<char>(0xff);
+        line.write(closing);
+        const qint64 deadline = nowMs() + 2000;
+        while (nowMs() < deadline) {
+            const int b = line.readByte(static_cast<int>(deadline - nowMs()));
+            if (b < 0 || b == ACK)
+                break;
+        }
+    }
     return Ok;
 }
 
