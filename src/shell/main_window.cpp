@@ -445,7 +445,7 @@ void Tfrm_main::ApplyWindowMode(WindowMode mode, bool connected)
         bt_Open->setEnabled(true);
         bt_Save->setEnabled(mode == WindowMode::Unsaved);
         lx_treeview->setEnabled(base);
-        QApplication::restoreOverrideCursor();
+        // The wait cursor of an operation ends with the operation's own scope.
         TrayIcon->hide();
         break;
     }
