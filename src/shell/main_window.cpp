@@ -566,6 +566,7 @@ void Tfrm_main::BuildBaseTree()
     m_base->BuildTree();
     lx_treeview->setNodeExpanded(root, false);
     lx_treeview->setCurrentItem(root->item());
+    lx_treeview->setFocus();
 }
 
 void Tfrm_main::treeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
@@ -737,6 +738,10 @@ void Tfrm_main::ImportBase()
 
 bool Tfrm_main::AskSaveChanges()
 {
+    if (m_mode == WindowMode::Automatic && m_unsavedInAuto) {
+        // Back to the manual window, where the question and the save belong.
+        LeaveAutoMode();
+    }
     if (m_mode != WindowMode::Unsaved)
         return true;
     switch (MsgWarnQuery(CP("База настроек не сохранена. Сохранить?"))) {
@@ -835,6 +840,12 @@ void Tfrm_main::EnterAutoMode()
 {
     if (!m_base)
         return;
+    // Changes not yet saved are remembered across automatic mode, so that they are neither
+    // dropped on leaving it nor lost without the question when the program closes in it.
+    if (m_mode == WindowMode::Unsaved)
+        m_unsavedInAuto = true;
+    else if (m_mode == WindowMode::Editing)
+        m_unsavedInAuto = false;
     ApplyWindowMode(WindowMode::Automatic, m_connected);
     if (m_connection)
         m_connection->setQuiet(true);
@@ -843,15 +854,18 @@ void Tfrm_main::EnterAutoMode()
     showScanTime(3);
     tmr_Scan->start(3000);
     pnl_AutoMode->setButtonsEnabled(true);
+    pnl_AutoMode->btn_ScanNow->setFocus();
 }
 
 void Tfrm_main::LeaveAutoMode()
 {
     if (m_mode != WindowMode::Automatic)
         return;
-    ApplyWindowMode(WindowMode::Editing, m_connected);
+    ApplyWindowMode(m_unsavedInAuto ? WindowMode::Unsaved : WindowMode::Editing, m_connected);
+    m_unsavedInAuto = false;
     if (m_connection)
         m_connection->setQuiet(false);
+    lx_treeview->setFocus();
 }
 
 void Tfrm_main::tmr_ScanTimer()
@@ -886,6 +900,8 @@ void Tfrm_main::ScanNow()
     showScanTime(minutes * 60);
     tmr_Scan->start(minutes * 60000);
     pnl_AutoMode->setButtonsEnabled(true);
+    if (!QApplication::focusWidget() || pnl_AutoMode->isAncestorOf(QApplication::focusWidget()))
+        pnl_AutoMode->btn_ScanNow->setFocus();
     m_checkRunning = false;
     if (m_closeAfterCheck) {
         m_closeAfterCheck = false;

@@ -220,6 +220,8 @@ private:
     bool m_closing = false;
     // The window has the automatic-mode size.
     bool m_autoSized = false;
+    // The base had unsaved changes when automatic mode was entered.
+    bool m_unsavedInAuto = false;
     DeviceConnection* m_connection = nullptr;
     AutoCheckRunner* m_checkRunner = nullptr;
     ReportModel* m_report;

@@ -778,8 +778,9 @@ private Q_SLOTS:
         QCOMPARE(w.report()->lines().size(), 3);
         QCOMPARE(w.pnl_AutoMode->lst_Report->model()->rowCount(), 3);
 
+        // Changes not saved before automatic mode are still unsaved after it.
         QTest::mouseClick(w.pnl_AutoMode->btn_Manual, Qt::LeftButton);
-        QCOMPARE(w.currentMode(), WindowMode::Editing);
+        QCOMPARE(w.currentMode(), WindowMode::Unsaved);
         QVERIFY(!link.quiet);
         QCOMPARE(w.size(), normal);
         QCOMPARE(w.minimumSize(), w.normalSize());
@@ -790,9 +791,25 @@ private Q_SLOTS:
         w.ScanNow();
         QCOMPARE(runner.runs, 1);
 
+        // "Выход" in automatic mode with changes not saved: the question, in the manual window.
         w.EnterAutoMode();
         QCOMPARE(w.report()->lines().size(), 3);
+        ModalScript script;
+        script.answer(2);
         QTest::mouseClick(w.pnl_AutoMode->btn_Quit, Qt::LeftButton);
+        QCOMPARE(script.titles, QStringList { U("Предупреждение") });
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.currentMode(), WindowMode::Unsaved);
+        w.SaveBase();
+        QCOMPARE(w.currentMode(), WindowMode::Editing);
+
+        // A saved base: leaving gives Editing, "Выход" asks nothing.
+        w.EnterAutoMode();
+        w.LeaveAutoMode();
+        QCOMPARE(w.currentMode(), WindowMode::Editing);
+        w.EnterAutoMode();
+        QTest::mouseClick(w.pnl_AutoMode->btn_Quit, Qt::LeftButton);
+        QCOMPARE(script.titles.size(), 1);
         QVERIFY(!w.isVisible());
     }
 
