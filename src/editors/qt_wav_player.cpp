@@ -26,6 +26,21 @@ int errorNumberOf(QMediaPlayer::Error error)
     }
 }
 
+// What the window shows after "Ошибка " + number + ": ".
+QString errorTextOf(int number, const QString& detail)
+{
+    switch (number) {
+    case 1:
+        return QStringLiteral("Не удалось прочитать файл");
+    case 2:
+        return QStringLiteral("Неподдерживаемый формат файла");
+    case 4:
+        return QStringLiteral("Нет доступа к файлу");
+    default:
+        return detail.isEmpty() ? QStringLiteral("Ошибка проигрывателя") : detail;
+    }
+}
+
 } // namespace
 
 QtWavPlayer::QtWavPlayer(QObject* parent)
@@ -61,6 +76,11 @@ bool QtWavPlayer::open(const QString& path)
         return false;
     }
 
+    // A fresh media player for every file: nothing of an earlier file's failure stays.
+    delete m_player;
+    m_player = new QMediaPlayer(this);
+    m_player->setAudioOutput(m_output);
+
     // Wait until the framework has loaded the file or refused it; the loop ends on the first
     // answer or the time limit, never by polling.
     QEventLoop loop;
@@ -93,9 +113,8 @@ bool QtWavPlayer::open(const QString& path)
     disconnect(errorConnection);
 
     if (m_player->error() != QMediaPlayer::NoError || m_player->mediaStatus() == QMediaPlayer::InvalidMedia) {
-        const QString text = m_player->errorString();
-        setError(m_player->error() != QMediaPlayer::NoError ? errorNumberOf(m_player->error()) : 2,
-            text.isEmpty() ? QStringLiteral("Неподдерживаемый формат файла") : text);
+        const int number = m_player->error() != QMediaPlayer::NoError ? errorNumberOf(m_player->error()) : 2;
+        setError(number, errorTextOf(number, m_player->errorString()));
         m_player->setSource(QUrl());
         return false;
     }
