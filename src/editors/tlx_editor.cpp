@@ -102,13 +102,10 @@ void TLX_EDITOR::setParentWindow(QObject* parent)
 
 void TLX_EDITOR::detachFromParent()
 {
-    QWidget* panel = parentWidget();
-    if (!panel)
-        return;
-    if (QLayout* layout = panel->layout())
-        layout->removeWidget(this);
+    // The frame stays the panel's child (the panel owns it) but leaves its layout, hidden.
     hide();
-    setParent(nullptr);
+    if (QWidget* panel = parentWidget(); panel && panel->layout())
+        panel->layout()->removeWidget(this);
 }
 
 void TLX_EDITOR::bringToFront()
@@ -224,6 +221,19 @@ void TLX_EDITOR::bindCheck(QCheckBox* box, LX_RECORD* record, CheckOptions optio
     binding.record = record;
     binding.check = options;
     addBinding(box, binding);
+}
+
+void TLX_EDITOR::bindSpecialButton(QAbstractButton* button, QLineEdit* box)
+{
+    button->setText(QStringLiteral("*#"));
+    button->setToolTip(QStringLiteral("Редактор спец. комбинаций"));
+    if (button->property("specialBox").isValid())
+        disconnect(button, &QAbstractButton::clicked, this, nullptr);
+    button->setProperty("specialBox", QVariant::fromValue<QObject*>(box));
+    connect(button, &QAbstractButton::clicked, this, [box = QPointer<QLineEdit>(box)] {
+        if (LX_RECORD* record = boundRecord(box))
+            record->Type->ShowEditor(nullptr, box);
+    });
 }
 
 void TLX_EDITOR::unbind(QWidget* control)

@@ -8,6 +8,7 @@
 
 class LX_RECORD;
 class LX_TABLE;
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -57,7 +58,8 @@ public:
     ~TLX_EDITOR() override;
 
     // TableEditor. The parent window is the main window's editor panel: the frame becomes its
-    // child and joins its layout when it has one.
+    // child and joins its layout when it has one; detached, it stays the panel's child, hidden
+    // and out of the layout.
     void setParentWindow(QObject* parent) override;
     void detachFromParent() override;
     void bringToFront() override;
@@ -85,6 +87,10 @@ public:
     // that counts as the control when the focus leaves.
     void bindRadioGroup(QWidget* area, QButtonGroup* group, LX_RECORD* record);
     void bindCheck(QCheckBox* box, LX_RECORD* record, CheckOptions options = {});
+    // The special-combination button of a text box: caption "*#", hint "Редактор спец.
+    // комбинаций"; pressing it opens the value dialog of the record bound to `box` at that
+    // time, which writes the composed text into the box (stored when the box is left).
+    void bindSpecialButton(QAbstractButton* button, QLineEdit* box);
     void unbind(QWidget* control);
     // The record bound to `control`, or null.
     static LX_RECORD* boundRecord(const QWidget* control);

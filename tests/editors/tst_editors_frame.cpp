@@ -7,6 +7,7 @@
 #include "model/lx_table_object.h"
 #include "support/capture_notifier.h"
 #include "support/modal_driver.h"
+#include "support/recording_value_dialog.h"
 #include "support/typing.h"
 
 #include <QButtonGroup>
@@ -338,6 +339,21 @@ private slots:
         QCOMPARE(m_editor->me_06->text(), QString());
     }
 
+    void specialCombinationButton()
+    {
+        RecordingValueDialog dialog;
+        record("Pwd")->Type->Dialog = &dialog;
+        m_editor->LoadTable(m_table.get());
+        QPushButton button;
+        m_editor->bindSpecialButton(&button, m_editor->me_02);
+        QCOMPARE(button.text(), QStringLiteral("*#"));
+        QCOMPARE(button.toolTip(), QStringLiteral("Редактор спец. комбинаций"));
+        button.click();
+        QCOMPARE(dialog.calls, (QByteArrayList { "front", "target", "load", "showModal" }));
+        QCOMPARE(dialog.target, m_editor->me_02);
+        QCOMPARE(dialog.loaded, record("Pwd")->Type.get());
+    }
+
     void editorIsPlacedInThePanel()
     {
         QWidget panel;
@@ -349,8 +365,9 @@ private slots:
         m_editor->setTarget(&target);
         QCOMPARE(m_editor->MainForm, &target);
         m_editor->detachFromParent();
-        QCOMPARE(m_editor->parentWidget(), nullptr);
+        QVERIFY(m_editor->isHidden());
         QCOMPARE(layout->indexOf(m_editor.get()), -1);
+        m_editor->setParent(nullptr); // the panel goes first here
     }
 
     void editBoxTrimsOnOk()
