@@ -82,20 +82,25 @@ public:
 
 } // namespace
 
-// Marks a device operation under way. A load asked for from outside meanwhile (the main window
-// selecting another node while a wait lets events through) stops the operation and runs once
-// the outermost operation has ended.
+// Marks an operation under way (a device operation or a send). A load asked for from outside
+// meanwhile (the main window selecting another node while a wait lets events through) stops a
+// device operation and runs once the outermost operation has ended.
 class Ted_mailaccess::BusyScope {
 public:
-    explicit BusyScope(Ted_mailaccess* window)
+    BusyScope(Ted_mailaccess* window, bool deviceOperation)
         : m_window(window)
+        , m_device(deviceOperation)
     {
         ++m_window->m_busy;
+        if (m_device)
+            ++m_window->m_deviceBusy;
     }
     ~BusyScope()
     {
         if (!m_window)
             return;
+        if (m_device)
+            --m_window->m_deviceBusy;
         if (--m_window->m_busy == 0 && m_window->m_reloadPending) {
             m_window->m_reloadPending = false;
             LX_TABLE* table = m_window->m_pendingTable;
@@ -108,6 +113,7 @@ public:
 
 private:
     QPointer<Ted_mailaccess> m_window;
+    bool m_device;
 };
 
 Ted_mailaccess::Ted_mailaccess(QWidget* parent)
@@ -339,7 +345,7 @@ void Ted_mailaccess::LoadTable(LX_TABLE* table)
         // and load once it has returned.
         m_pendingTable = table;
         m_reloadPending = true;
-        if (m_device)
+        if (m_device && m_deviceBusy > 0)
             m_device->stop();
         return;
     }
@@ -367,7 +373,7 @@ void Ted_mailaccess::loadMailbox(LX_TABLE* table)
 
     bool read = false;
     if (isConnected() && m_device) {
-        const BusyScope busy(this);
+        const BusyScope busy(this, true);
         const WaitCursor wait;
         read = m_device->ReadMailbox(*m_table) == Link::kOk;
     }
@@ -558,7 +564,7 @@ QString Ted_mailaccess::makeFileReady()
         return path;
     const int index = m_selected;
     if (m_device) {
-        const BusyScope busy(this);
+        const BusyScope busy(this, true);
         const WaitCursor wait;
         m_device->DownloadMailboxMessage(*m_table, messageCode(index), folder, u(name), true);
     }
@@ -581,9 +587,10 @@ void Ted_mailaccess::mp_MailPlayClick()
         return;
     }
     setPlayerButtons(false, false, false);
+    const int index = m_selected;
     const QString path = makeFileReady();
-    if (m_selected < 0)
-        return; // the selection went while the message was downloaded
+    if (m_selected != index)
+        return; // another message was selected while this one was downloaded
     if (!wav->open(path)) {
         mp_Mail->setEnabled(false);
         tmr_Mail->stop();
@@ -690,8 +697,9 @@ void Ted_mailaccess::bt_MessageSaveClick()
         return;
     closePlayer();
     showStoppedPlayer();
+    const int index = m_selected;
     const QString source = makeFileReady();
-    if (source.isEmpty() || m_selected < 0)
+    if (source.isEmpty() || m_selected != index)
         return;
     const QString name = QFileInfo(source).fileName();
     const QString proposed = m_saveFolder.isEmpty() ? name : QDir(m_saveFolder).filePath(name);
@@ -732,7 +740,7 @@ void Ted_mailaccess::bt_MessageEmailClick()
         return;
     const QByteArray subject = CP("Голосовое сообщение на ящик ")
         + m_table->FindRecord("OwnerNum")->GetValue() + CP(" в ") + dateText(messageValue(index));
-    const BusyScope busy(this);
+    const BusyScope busy(this, false);
     sender->SendMessage(address, subject, path, false);
 }
 
@@ -742,7 +750,7 @@ void Ted_mailaccess::bt_MessageDeleteClick()
         return;
     const int index = m_selected;
     {
-        const BusyScope busy(this);
+        const BusyScope busy(this, true);
         {
             const WaitCursor wait;
             m_device->DeleteMailboxMessage(*m_table, messageCode(index));
@@ -759,7 +767,7 @@ void Ted_mailaccess::bt_MessageClearBoxClick()
         return;
     if (!confirm(QStringLiteral("Удалить все сообщения из ящика?")))
         return;
-    const BusyScope busy(this);
+    const BusyScope busy(this, true);
     {
         const WaitCursor wait;
         m_device->ClearMailbox(*m_table);
@@ -780,7 +788,7 @@ void Ted_mailaccess::bt_MailboxSettingsClick()
         return;
     if (!frm_mailsettings->edit(*m_table))
         return;
-    const BusyScope busy(this);
+    const BusyScope busy(this, true);
     const WaitCursor wait;
     m_device->WriteMailbox(*m_table);
 }

@@ -158,6 +158,7 @@ private:
     QString m_saveFolder;
 
     int m_busy = 0;
+    int m_deviceBusy = 0;
     bool m_reloadPending = false;
     LX_TABLE* m_pendingTable = nullptr;
 };
