@@ -40,6 +40,17 @@ private slots:
         QCOMPARE(player.lengthMs(), 0);
     }
 
+    // A message plays to its end and goes back to Stopped by itself.
+    void playsToTheEnd()
+    {
+        QtWavPlayer player;
+        QVERIFY(player.open(m_wav));
+        player.play();
+        QTRY_COMPARE(player.state(), WavPlayer::State::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(player.positionMs() > 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.state(), WavPlayer::State::Stopped, 30000);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("contents");

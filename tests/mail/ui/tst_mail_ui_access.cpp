@@ -1,3 +1,4 @@
+#include "editors/qt_wav_player.h"
 #include "fake_mailbox_device.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/smtp_sender.h"
@@ -345,6 +346,23 @@ private slots:
         QVERIFY(m_window->mp_MailPlay->isEnabled());
         QVERIFY(!m_window->mp_MailStop->isEnabled());
         QCOMPARE(m_window->selectedIndex(), 0);
+    }
+
+    // With the media framework's player the message plays to its end; the timer then shows the
+    // stopped player.
+    void playToTheEndWithTheMediaPlayer()
+    {
+        m_window->setPlayer(std::make_unique<QtWavPlayer>());
+        m_player = nullptr;
+        load();
+        m_window->mp_MailPlay->click();
+        QVERIFY(m_window->tmr_Mail->isActive());
+        QVERIFY(m_window->mp_MailPause->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->tmr_Mail->isActive(), 30000);
+        QVERIFY(m_window->mp_MailPlay->isEnabled());
+        QVERIFY(!m_window->mp_MailPause->isEnabled());
+        QCOMPARE(m_window->lbl_TimeTrack->text(), QStringLiteral("0:00/0:02"));
+        QCOMPARE(m_window->tb_Mail->value(), 0);
     }
 
     void playerErrorIsShown()
