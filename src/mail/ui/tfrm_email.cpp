@@ -1,0 +1,16 @@
+#include "mail/ui/tfrm_email.h"
+
+#include <QLineEdit>
+
+Tfrm_Email::Tfrm_Email(QWidget* parent)
+    : Tfrm_editbox(parent)
+{
+    setObjectName(QStringLiteral("frm_Email"));
+    prepare(QStringLiteral("Введите адрес"), QStringLiteral("Адрес эл. почты:"), QString());
+}
+
+bool Tfrm_Email::ask(const QString& address)
+{
+    me_01->setText(address);
+    return exec() == QDialog::Accepted;
+}

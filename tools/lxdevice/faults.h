@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <random>
+
+// The faults the control socket can plant. Every random choice comes from one generator with a
+// known seed, so that a run with the same seed and the same input fails the same way.
+class Faults {
+public:
+    explicit Faults(quint32 seed = 1) { setSeed(seed); }
+
+    void setSeed(quint32 seed)
+    {
+        m_seed = seed;
+        m_random.seed(seed);
+    }
+    quint32 seed() const { return m_seed; }
+
+    // Probability (0 to 1) that a byte of a file transfer is damaged on the line, in either
+    // direction.
+    double noiseRate = 0;
+    // Damages `byte` with the noise rate; true when it did.
+    bool maybeDamage(char& byte)
+    {
+        if (noiseRate <= 0)
+            return false;
+        std::uniform_real_distribution<double> chance(0.0, 1.0);
+        if (chance(m_random) >= noiseRate)
+            return false;
+        std::uniform_int_distribution<int> bit(0, 7);
+        byte = static_cast<char>(byte ^ (1 << bit(m_random)));
+        return true;
+    }
+    int randomInt(int low, int high)
+    {
+        std::uniform_int_distribution<int> pick(low, high);
+        return pick(m_random);
+    }
+
+    // The next transfer (either direction) is cancelled by the device with CAN CAN after its
+    // first data block.
+    bool cancelNextTransfer = false;
+    // Data block number of the next download whose first sending goes out damaged (0: none).
+    int corruptBlock = 0;
+    // "ERR" + number answered to the next command of a kind ("geto", "seto", "getp", "setp",
+    // "del": instead of doing it; "ul", "dl": after the transfer, which then counts for nothing).
+    QMap<QByteArray, int> nextError;
+    // Takes the planted error for `kind`, 0 when none.
+    int takeError(const QByteArray& kind) { return nextError.take(kind); }
+
+private:
+    quint32 m_seed = 1;
+    std::mt19937 m_random;
+};
