@@ -162,7 +162,8 @@ void Console::onIdle()
         resetCommand();
         answerError(kErrTimeout);
     }
-    if (m_mode == Mode::Diagnostic && m_streaming && nowMs() >= m_nextRecordMs)
+    // No record breaks into a menu choice being typed (and echoed).
+    if (m_mode == Mode::Diagnostic && m_streaming && m_input.isEmpty() && nowMs() >= m_nextRecordMs)
         streamRecord();
 }
 
