@@ -1,0 +1,200 @@
+#include "link/device_link.h"
+
+#include "link/audio_codec.h"
+#include "link/ymodem.h"
+#include "model/cp1251.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// Message files: YMODEM through the device link, and the conversion to and from WAV.
+
+namespace {
+
+// Routes a transfer's progress to status panel 1, or to the memo in the mail-download mode.
+class LinkProgress final : public Ymodem::Progress {
+public:
+    explicit LinkProgress(DeviceLink& link)
+        : m_link(link)
+    {
+    }
+    void started(const QByteArray& name, qint64 length) override
+    {
+        m_link.ui().setStatusText(CP("Файл: ") + name + ": " + QByteArray::number(qMax<qint64>(length, 0)) + CP(" байт"));
+    }
+    void progress(const QByteArray& name, int percent) override { m_link.showFileProgress(name, percent); }
+    void finished(const QByteArray& name) override
+    {
+        m_link.ui().setStatusText(CP("Файл: ") + name + ": " + CP("загрузка завершена"));
+    }
+
+private:
+    DeviceLink& m_link;
+};
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+void DeviceLink::setMailDownloadMode(bool on)
+{
+    if (on == m_mailDownload)
+        return;
+    m_mailDownload = on;
+    if (on)
+        m_ui->beginMailDownload();
+    else
+        m_ui->endMailDownload();
+}
+
+void DeviceLink::showFileProgress(const QByteArray& name, int percent)
+{
+    if (m_mailDownload)
+        m_ui->setMailProgressLine(CP("Загрузка файла: ") + QByteArray::number(percent) + '%');
+    else
+        m_ui->setStatusText(CP("Файл: ") + name + ": " + QByteArray::number(percent) + '%');
+}
+
+LinkResult DeviceLink::SendFile(const QString& path)
+{
+    if (m_pumping)
+        return Link::kStopped;
+    LinkProgress progress(*this);
+    return Ymodem::send(*this, path, &progress);
+}
+
+LinkResult DeviceLink::ReceiveFile(const QString& folder, QString& name)
+{
+    name.clear();
+    if (m_pumping)
+        return Link::kStopped;
+    LinkProgress progress(*this);
+    Ymodem::FolderSink sink(folder);
+    QByteArray announced;
+    const LinkResult r = Ymodem::receive(*this, sink, &progress, &announced);
+    if (r == Link::kOk && !announced.isEmpty())
+        name = sink.fileName();
+    return r;
+}
+
+LinkResult DeviceLink::DownloadMessageFile(const QByteArray& code, const QString& folder, QString& wavName)
+{
+    wavName.clear();
+    if (m_pumping)
+        return Link::kStopped;
+    WriteText(frame("dl", code));
+    m_rxBuffer.clear();
+    m_stopFlag = false;
+    m_rxFlag = false;
+    StartTimer();
+    for (bool started = false; !started;) {
+        if (!Pump())
+            return Link::kStopped;
+        if (m_stopFlag)
+            return Link::kStopped;
+        if (expired())
+            return Link::kNoAnswer;
+        if (m_rxFlag) {
+            m_rxFlag = false;
+            takeReceived();
+            if (m_rxBuffer.contains('-'))
+                return Link::kNoSuchFile;
+            started = m_rxBuffer.contains("START");
+        }
+    }
+    m_rxFlag = false;
+    QDir().mkdir(folder);
+
+    QString received;
+    const LinkResult r = ReceiveFile(m_tempFolder, received);
+    if (r == Link::kStopped)
+        return r;
+    // Any other failure of the transfer is reported by the device's answer.
+
+    m_rxFlag = false;
+    StartTimer();
+    QByteArray value;
+    LinkResult status = 0;
+    if (!ParseAnswer(m_rxBuffer, value, status))
+        status = AnswerWait(nullptr);
+    if (status != Link::kOk)
+        return status;
+    if (r != Link::kOk)
+        return r;
+    // A batch without a file: there is nothing to convert.
+    if (received.isEmpty())
+        return Link::kNoSuchFile;
+
+    const QString temporary = withSlash(m_tempFolder) + received;
+    const QFileInfo info(received);
+    const QString wav = (info.suffix().isEmpty() ? received : received.left(received.size() - info.suffix().size() - 1))
+        + QStringLiteral(".wav");
+    const AudioResult converted = AdpcmToWav(temporary, QDir(folder).filePath(wav));
+    QFile::remove(temporary);
+    if (converted != AudioResult::Ok)
+        return Link::kAudioFailed;
+    wavName = wav;
+    return Link::kOk;
+}
+
+QByteArray DeviceLink::UploadName(const QString& wavPath)
+{
+    QString base = QFileInfo(wavPath).fileName();
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        base.truncate(dot);
+    QByteArray name = Cp1251::fromUnicode(base).left(12);
+    for (char& c : name) {
+        if (static_cast<quint8>(c) < '!' || c == '?')
+            c = '_';
+    }
+    return name;
+}
+
+LinkResult DeviceLink::UploadMessageFile(const QByteArray& code, const QString& wavPath)
+{
+    if (m_pumping)
+        return Link::kStopped;
+    if (!QFileInfo(wavPath).isFile())
+        return Link::kNoSuchFile;
+    const QString temporary = withSlash(m_tempFolder) + Cp1251::toUnicode(UploadName(wavPath)) + QStringLiteral(".lxm");
+    QFile::remove(temporary);
+    if (WavToAdpcm(wavPath, temporary) != AudioResult::Ok)
+        return Link::kAudioFailed;
+
+    WriteText(frame("ul", code));
+    m_rxBuffer.clear();
+    m_stopFlag = false;
+    m_rxFlag = false;
+    StartTimer();
+    for (bool asked = false; !asked;) {
+        if (!Pump())
+            return Link::kStopped;
+        if (m_stopFlag)
+            return Link::kStopped;
+        if (expired())
+            return Link::kNoAnswer;
+        if (m_rxFlag) {
+            m_rxFlag = false;
+            takeReceived();
+            asked = m_rxBuffer.contains('C');
+        }
+    }
+    PurgeRead();
+    const LinkResult r = SendFile(temporary);
+    if (r == Link::kStopped)
+        return r;
+    // Any other failure of the transfer is reported by the device's answer.
+
+    m_rxFlag = false;
+    StartTimer();
+    QByteArray value;
+    LinkResult status = 0;
+    if (!ParseAnswer(m_rxBuffer, value, status))
+        status = AnswerWait(nullptr);
+    return status;
+}

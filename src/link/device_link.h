@@ -1,0 +1,175 @@
+#pragma once
+
+#include "link/byte_channel.h"
+#include "link/link_result.h"
+#include "link/link_ui.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+class LX_TABLE;
+class QEventLoop;
+class SerialPortEnumeration;
+
+// The one link to the device: the serial port, what has been received, the flags of the
+// waits, and the console dialogue, file transfers and table-level steps built on them.
+//
+// Waits. Every wait runs on the GUI thread and keeps the order of its checks: the stop flag,
+// then the time limit (measured from StartTimer on a monotonic clock; it has passed when the
+// elapsed time is strictly greater than the limit), then the receive flag. Between the checks
+// the wait blocks in a local event loop until bytes arrive, the time limit runs out, stop()
+// is called or the line is lost; other events (the window's buttons) are handled meanwhile.
+// It never spins.
+//
+// A wait may not start while another wait is blocked (from a handler that runs inside it):
+// such a wait is refused at once with 101 (stopped) and touches neither the line nor the
+// flags, so callers treat it as an operation the user ended.
+//
+// A lost line (the serial layer reports a read or resource error, as when the far end of a
+// pseudo-terminal closes or a USB adapter is pulled) closes the port; the current wait and
+// every later one end as "no answer" (100) until the port is opened again.
+class DeviceLink : public QObject, public ByteChannel {
+    Q_OBJECT
+public:
+    explicit DeviceLink(QObject* parent = nullptr);
+    ~DeviceLink() override;
+
+    // ---- configuration
+    // The windows' side; null restores the silent default. Not owned.
+    void setUi(LinkUi* ui);
+    LinkUi& ui() const { return *m_ui; }
+    // The ports searched for a USB model's adapter; null restores the system's. Not owned.
+    void setPortEnumeration(const SerialPortEnumeration* ports);
+    // The stored "ComPort" number and "PortDevice" path (see ChooseSerialPort).
+    void setPortSettings(qint32 comPort, const QString& portDevice);
+    // The program's temporary folder, through which message files pass.
+    void setTempFolder(const QString& folder);
+    QString tempFolder() const { return m_tempFolder; }
+    // Automatic mode: the mailbox operations and CheckConnection show nothing.
+    bool quiet() const { return m_quiet; }
+    void setQuiet(bool on) { m_quiet = on; }
+
+    // ---- transport
+    // Who opens the port decides the messages of a failure.
+    enum class Opener {
+        Connect, // "Устройство не обнаружено" / "Не удалось открыть COM порт."
+        Firmware, // as Connect, but "Не удалось открыть USB порт." for a USB model
+        Mailbox, // CheckConnection and MailboxLogin: "Устройство не обнаружено" /
+                 // "Не удалось подключиться к устройству", both suppressed when quiet
+    };
+    enum class OpenResult { Opened, NotFound, NotOpened };
+
+    // The device file of the adapter of the current (USB) model, empty when absent.
+    QString FindUsbComPort() const;
+    // The device file to open: LIREX_PORT or "PortDevice" when set, otherwise the adapter of
+    // a USB model or the device of the COM number. Empty when none.
+    QString PortPath() const;
+    // Closes the port, finds the device file and opens it at 38400 baud, 8 data bits, no
+    // parity, 2 stop bits, no flow control, DTR and RTS off. Failures are shown as the opener
+    // wants them.
+    OpenResult OpenPort(Opener opener);
+    // Opens the named device file with the same settings, showing nothing.
+    bool OpenPortAt(const QString& device);
+    void ClosePort();
+    bool isOpen() const { return m_port.isOpen(); }
+    // Discards what the port holds and what the link has buffered but not consumed.
+    void PurgeRead() override;
+    void WriteText(const QByteArray& bytes) override;
+    void WriteByte(quint8 byte);
+    void SetTimeout(int ms) { m_timeoutMs = ms; }
+    int timeout() const { return m_timeoutMs; }
+    void StartTimer();
+    void StopTimer() { m_timerRunning = false; }
+    LinkResult ReadByte(int limitMs, quint8& byte) override;
+    // The Stop and Cancel buttons: the current wait ends with 101 at its next check.
+    void stop();
+    // What has been received and not consumed.
+    const QByteArray& rxBuffer() const { return m_rxBuffer; }
+
+    // ---- console
+    // Waits until `text` appears in what arrives (0 = no time limit).
+    LinkResult WaitForText(const QByteArray& text, int limitMs);
+    // Finds the complete answer of a command in `text`: the value text before the status word
+    // "OK" or "ERR" + number that stands nearest before the first "#". Blanks and control
+    // characters around the value text, the status word and the number are ignored.
+    static bool ParseAnswer(const QByteArray& text, QByteArray& value, LinkResult& status);
+    // Sends `command` as it stands and waits for its answer (limit set by SetTimeout).
+    LinkResult CommandWait(const QByteArray& command, QByteArray* value = nullptr);
+    // The framed commands.
+    LinkResult ReadObject(const QByteArray& code, QByteArray& value);
+    LinkResult WriteObject(const QByteArray& code, const QByteArray& value);
+    LinkResult ReadParam(const QByteArray& code, QByteArray& value);
+    LinkResult WriteParam(const QByteArray& code, const QByteArray& value);
+    LinkResult DeleteDeviceFile(const QByteArray& code);
+    static QByteArray frame(const char* word, const QByteArray& code);
+
+    // The service word that opens the diagnostic menu instead of the command level.
+    static constexpr char kServiceWord[] = "zorb";
+    LinkResult Login(const QByteArray& password);
+    LinkResult Quit();
+    void QuitQuietly();
+    void CloseLink();
+    LinkResult CheckConnection();
+
+    // ---- files
+    LinkResult SendFile(const QString& path);
+    // Receives one file into `folder`; `name` is the (safe) name it got there.
+    LinkResult ReceiveFile(const QString& folder, QString& name);
+    LinkResult DownloadMessageFile(const QByteArray& code, const QString& folder, QString& wavName);
+    LinkResult UploadMessageFile(const QByteArray& code, const QString& wavPath);
+    // The name under which a WAV file is sent to the device (without ".lxm").
+    static QByteArray UploadName(const QString& wavPath);
+
+    // ---- table-level steps (three tries, then the error dialogue)
+    StepResult ReadTable(LX_TABLE& table, QByteArray& value);
+    StepResult ReadTableParam(LX_TABLE& table, const QByteArray& field, QByteArray& value);
+    StepResult WriteTable(LX_TABLE& table, const QByteArray& value);
+    StepResult DownloadTableFile(LX_TABLE& table, const QByteArray& field, const QString& folder, QString& fileName);
+    StepResult UploadTableFile(LX_TABLE& table, const QByteArray& field, const QString& path);
+    StepResult DeleteTableFile(LX_TABLE& table, const QByteArray& field);
+
+    // The mail-download mode of the operations window: file progress goes to its memo.
+    void setMailDownloadMode(bool on);
+    // Progress of a running transfer, routed to the memo or to status panel 1.
+    void showFileProgress(const QByteArray& name, int percent);
+
+private:
+    // One pass of a wait: blocks until something may have changed, then updates timedOut.
+    // False when called from inside another wait's pass: the caller answers 101.
+    bool Pump();
+    // The time limit has passed, or the line is lost.
+    bool expired() const { return m_timedOut || m_lineLost; }
+    void takeReceived();
+    bool elapsedPastLimit() const;
+    void onReadyRead();
+    void onError(QSerialPort::SerialPortError error);
+    void wake();
+    // A wait for a complete answer over what is buffered and what arrives.
+    LinkResult AnswerWait(QByteArray* value);
+    enum class StepKind { Read, Write, FileRead, FileWrite };
+    StepResult finishStep(LX_TABLE& table, LinkResult r, StepKind kind);
+
+    QSerialPort m_port;
+    LinkUi* m_ui;
+    SilentLinkUi m_silentUi;
+    const SerialPortEnumeration* m_ports;
+    qint32 m_comPort = 1;
+    QString m_portDevice;
+    QString m_tempFolder;
+    bool m_quiet = false;
+    bool m_mailDownload = false;
+
+    bool m_rxFlag = false;
+    bool m_stopFlag = false;
+    bool m_lineLost = false;
+    QByteArray m_rxBuffer;
+    int m_timeoutMs = 1000;
+    bool m_timerRunning = false;
+    bool m_timedOut = false;
+    QElapsedTimer m_timerStart;
+    bool m_pumping = false;
+    QEventLoop* m_loop = nullptr;
+};

@@ -1,0 +1,234 @@
+#include "link/mailbox_operations.h"
+
+#include "mail/lx_table_mailaccess.h"
+#include "model/cp1251.h"
+#include "model/notifier.h"
+#include "model/window_mode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMailboxLimitMs = 3000;
+
+// While alive, run-time updates of a mailbox table do not count as a change of the open
+// base: the window's mode is read as before, its request for Unsaved goes nowhere, and texts
+// the device sent that a record refuses are dropped without a message box.
+class KeepDocumentState final : public WindowModeHook, public Notifier {
+public:
+    KeepDocumentState()
+        : m_window(WindowModeHook::install(this))
+        , m_notifier(Notifier::install(this))
+    {
+    }
+    ~KeepDocumentState() override
+    {
+        WindowModeHook::install(m_window);
+        Notifier::install(m_notifier);
+    }
+    WindowMode currentMode() const override { return m_window ? m_window->currentMode() : WindowMode::Editing; }
+    void requestUnsaved() override { }
+    void showMessage(const QByteArray&) override { }
+
+private:
+    WindowModeHook* m_window;
+    Notifier* m_notifier;
+};
+
+// The message number of a code "5nnn" (its second to fourth characters).
+int messageNumber(const QByteArray& code)
+{
+    return code.mid(1, 3).toInt();
+}
+
+} // namespace
+
+MailboxOperations::MailboxOperations(DeviceLink& link)
+    : m_link(link)
+{
+}
+
+void MailboxOperations::showError(const QByteArray& text)
+{
+    if (!m_link.quiet())
+        m_link.ui().showError(text);
+}
+
+void MailboxOperations::showAnswerError(LinkResult r)
+{
+    showError(r == Link::kNoAnswer ? CP("Нет ответа от устройства") : CP("Ошибка связи с устройством"));
+}
+
+void MailboxOperations::QuitAndClose()
+{
+    m_link.Quit();
+    m_link.ClosePort();
+}
+
+LinkResult MailboxOperations::MailboxLogin(LX_TABLE_MAILACCESS& table)
+{
+    if (m_link.OpenPort(DeviceLink::Opener::Mailbox) != DeviceLink::OpenResult::Opened)
+        return Link::kNotConnected;
+    const LX_RECORD* owner = table.FindRecord("OwnerNum");
+    const LX_RECORD* password = table.FindRecord("Pwd");
+    const QByteArray word
+        = '@' + (owner ? owner->GetValue() : QByteArray()) + ':' + (password ? password->GetValue() : QByteArray());
+    m_link.SetTimeout(kMailboxLimitMs);
+    m_link.PurgeRead();
+    const LinkResult r = m_link.Login(word);
+    if (r == Link::kOk)
+        return r;
+    if (r == Link::kNoAnswer)
+        showError(CP("Нет ответа от устройства"));
+    else if (r == Link::kWrongPassword)
+        showError(CP("Неправильный пароль ящика"));
+    else
+        showError(CP("Ошибка связи с устройством"));
+    return r;
+}
+
+LinkResult MailboxOperations::ReadMailbox(LX_TABLE_MAILACCESS& table)
+{
+    LinkResult r = MailboxLogin(table);
+    if (r != Link::kOk)
+        return r;
+    m_link.SetTimeout(kMailboxLimitMs);
+    QByteArray value;
+    r = m_link.ReadObject("0", value);
+    if (r != Link::kOk) {
+        showAnswerError(r);
+        QuitAndClose();
+        return r;
+    }
+    {
+        KeepDocumentState keep;
+        table.SetDeviceText(value);
+    }
+    QuitAndClose();
+    return Link::kOk;
+}
+
+LinkResult MailboxOperations::WriteMailbox(LX_TABLE_MAILACCESS& table)
+{
+    LinkResult r = MailboxLogin(table);
+    if (r != Link::kOk)
+        return r;
+    m_link.SetTimeout(kMailboxLimitMs);
+    r = m_link.WriteObject("0", table.GetDeviceText());
+    if (r != Link::kOk)
+        showAnswerError(r);
+    QuitAndClose();
+    return r;
+}
+
+LinkResult MailboxOperations::DownloadMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code,
+    const QString& folder, const QString& wanted, bool markRead, QString* savedPath)
+{
+    LinkResult r = MailboxLogin(table);
+    if (r != Link::kOk)
+        return r;
+    m_link.setMailDownloadMode(true);
+    m_link.SetTimeout(kMailboxLimitMs);
+    QString received;
+    r = m_link.DownloadMessageFile(code, folder, received);
+    if (r != Link::kOk) {
+        m_link.setMailDownloadMode(false);
+        QuitAndClose();
+        showError(CP("Ошибка при загрузке сообщения"));
+        return r;
+    }
+    if (markRead) {
+        LX_RECORD* flag = table.FindRecord("RTIsNew[" + QByteArray::number(messageNumber(code)) + "]");
+        if (flag) {
+            {
+                KeepDocumentState keep;
+                flag->SetValue("0");
+            }
+            m_link.WriteParam(flag->Code, flag->GetValue());
+        }
+    }
+    m_link.setMailDownloadMode(false);
+    QuitAndClose();
+
+    // The wanted name is built from what the device told about the message: only a plain
+    // file name in the folder is taken, never a path.
+    QString saved = QDir(folder).filePath(received);
+    const QString wantedName = QFileInfo(wanted).fileName();
+    if (!wantedName.isEmpty() && wantedName != QLatin1String(".") && wantedName != QLatin1String("..")
+        && wantedName == wanted && wantedName != received) {
+        const QString target = QDir(folder).filePath(wantedName);
+        if (QFile::rename(saved, target))
+            saved = target;
+    }
+    if (savedPath)
+        *savedPath = saved;
+    return Link::kOk;
+}
+
+LinkResult MailboxOperations::DeleteMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code)
+{
+    LinkResult r = MailboxLogin(table);
+    if (r != Link::kOk)
+        return r;
+    m_link.SetTimeout(kMailboxLimitMs);
+    r = m_link.DeleteDeviceFile(code);
+    QuitAndClose();
+    if (r != Link::kOk)
+        showError(CP("Ошибка при удалении сообщения"));
+    return r;
+}
+
+QList<QByteArray> MailboxOperations::deletionOrder(const QList<QByteArray>& codes)
+{
+    QList<QByteArray> ordered = codes;
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const QByteArray& a, const QByteArray& b) { return a.mid(1).toLongLong() > b.mid(1).toLongLong(); });
+    return ordered;
+}
+
+LinkResult MailboxOperations::DeleteMailboxMessages(LX_TABLE_MAILACCESS& table, const QList<QByteArray>& codes)
+{
+    LinkResult r = MailboxLogin(table);
+    if (r != Link::kOk)
+        return r;
+    const QList<QByteArray> ordered = deletionOrder(codes);
+    for (const QByteArray& code : ordered) {
+        m_link.SetTimeout(kMailboxLimitMs);
+        r = m_link.DeleteDeviceFile(code);
+        if (r != Link::kOk) {
+            QuitAndClose();
+            showError(CP("Ошибка при удалении сообщения"));
+            return r;
+        }
+    }
+    QuitAndClose();
+    return Link::kOk;
+}
+
+LinkResult MailboxOperations::ClearMailbox(LX_TABLE_MAILACCESS& table)
+{
+    const LX_RECORD* totalRecord = table.FindRecord("RTTotalMsgs");
+    const int total = totalRecord ? totalRecord->GetValue().toInt() : 0;
+    LinkResult r = MailboxLogin(table);
+    if (r != Link::kOk)
+        return r;
+    // Highest message first, as DeleteMailboxMessages does.
+    for (int i = total - 1; i >= 0; --i) {
+        const LX_RECORD* message = table.FindRecord("RTMessages[" + QByteArray::number(i) + "]");
+        if (!message)
+            continue;
+        m_link.SetTimeout(kMailboxLimitMs);
+        const LinkResult deleted = m_link.DeleteDeviceFile(message->Code);
+        // Stop ends the whole clearing; any other failure is shown and the next message tried.
+        if (deleted == Link::kStopped)
+            break;
+        if (deleted != Link::kOk)
+            showError(CP("Ошибка при удалении сообщения"));
+    }
+    QuitAndClose();
+    return Link::kOk;
+}
