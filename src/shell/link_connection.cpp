@@ -67,14 +67,16 @@ void ShellLinkUi::setStatusText(const QByteArray&)
 
 void ShellLinkUi::beginMailDownload()
 {
-    if (m_progress)
-        m_progress->beginMailDownload(m_stop);
+    if (m_progress) {
+        m_progress->setStopHandler(m_stop);
+        m_progress->beginMailDownload();
+    }
 }
 
 void ShellLinkUi::setMailProgressLine(const QByteArray& line)
 {
     if (m_progress)
-        m_progress->replaceLastDownloadLine(Cp1251::toUnicode(line));
+        m_progress->setMailProgressLine(line);
 }
 
 void ShellLinkUi::endMailDownload()

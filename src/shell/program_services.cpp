@@ -14,7 +14,6 @@
 #include "shell/link_connection.h"
 #include "shell/main_window.h"
 
-QPointer<Tfrm_read> frm_read;
 QPointer<Ted_mailaccess> ed_mailaccess_window;
 
 namespace {
@@ -50,7 +49,10 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     }
     ed_mailaccess_window->setDevice(m_mailboxes.get());
     ed_mailaccess_window->setConnectedSource([&main] { return main.connected(); });
-    ed_mailaccess_window->setSenderSource([this] { return sender(); });
+    ed_mailaccess_window->setSenderFactory([&main]() -> std::unique_ptr<MessageSender> {
+        return std::make_unique<SmtpSender>(
+            SmtpConfig::fromSettings(main.settings()), &SecretStore::system(), frm_SendingEmail);
+    });
     ed_mailaccess_window->setTempFolder(main.tempFolder());
     ed_mailaccess = ed_mailaccess_window;
 }

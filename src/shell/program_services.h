@@ -40,5 +40,4 @@ private:
     std::vector<std::unique_ptr<SmtpSender>> m_senders;
 };
 
-extern QPointer<Tfrm_read> frm_read;
 extern QPointer<Ted_mailaccess> ed_mailaccess_window;
