@@ -58,7 +58,8 @@ ForwardResult ForwardMessage(MessageSender& sender, Report& report, const QStrin
     return ForwardResult::NotKept;
 }
 
-UnsentPassResult UnsentPass(MessageSender& sender, Report& report, const QString& unsentFolder)
+UnsentPassResult UnsentPass(MessageSender& sender, Report& report, const QString& unsentFolder,
+    const std::function<bool()>& stopRequested)
 {
     UnsentPassResult pass;
     const QString folder = withSlash(unsentFolder);
@@ -67,6 +68,8 @@ UnsentPassResult UnsentPass(MessageSender& sender, Report& report, const QString
         return pass;
     report.write(CP("Отправка сообщений из папки \\Unsent..."), ReportKind::NewLine);
     for (const QString& fileName : files) {
+        if (stopRequested && stopRequested())
+            break;
         const std::optional<UnsentQueue::Entry> entry = UnsentQueue::parse(fileName);
         if (!entry)
             continue;

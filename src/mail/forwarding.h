@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class MessageSender;
 class Report;
@@ -34,5 +35,6 @@ struct UnsentPassResult {
 
 // The Unsent pass of every automatic check: sends each parked message again, deleting it once
 // the server has accepted it and keeping it otherwise. Writes nothing when the folder holds no
-// parked message.
-UnsentPassResult UnsentPass(MessageSender& sender, Report& report, const QString& unsentFolder);
+// parked message. When `stopRequested` answers true before a message, the pass ends there.
+UnsentPassResult UnsentPass(MessageSender& sender, Report& report, const QString& unsentFolder,
+    const std::function<bool()>& stopRequested = {});

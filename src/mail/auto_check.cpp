@@ -1,0 +1,101 @@
+#include "mail/auto_check.h"
+
+#include "link/mailbox_device.h"
+#include "mail/lx_mailaccess_base.h"
+#include "mail/lx_table_mailaccess.h"
+#include "mail/mailbox_pass.h"
+#include "mail/report.h"
+#include "mail/unsent_queue.h"
+#include "model/cp1251.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QLockFile>
+#include <QRegularExpression>
+
+AutoCheck::AutoCheck(
+    MailboxDevice& device, MessageSender& sender, Report& report, QString tempFolder, QString unsentFolder)
+    : m_device(device)
+    , m_sender(sender)
+    , m_report(report)
+    , m_tempFolder(std::move(tempFolder))
+    , m_unsentFolder(std::move(unsentFolder))
+    , m_now([] { return QDateTime::currentDateTime(); })
+{
+}
+
+QString longTimeText(const QTime& time)
+{
+    const QLocale locale = QLocale::system();
+    // The long format without the time zone: a report line or the panel has no use for it.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    format.replace(zone, QStringLiteral(" "));
+    return locale.toString(time, format.trimmed());
+}
+
+QByteArray AutoCheck::headerLine(const QDateTime& now, const QString& basePath)
+{
+    const QString when = QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + longTimeText(now.time());
+    return Cp1251::fromUnicode(when) + CP(" Проверка, база: ") + Cp1251::fromUnicode(basePath);
+}
+
+void AutoCheck::stop()
+{
+    if (!m_running)
+        return;
+    m_stop = true;
+    m_device.stop();
+    if (m_abortSend)
+        m_abortSend();
+}
+
+CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
+{
+    CheckResult result;
+    if (m_running)
+        return result;
+    result.ran = true;
+    m_running = true;
+    m_stop = false;
+    const bool wasQuiet = m_device.quiet();
+    m_device.setQuiet(true);
+
+    m_report.write(headerLine(m_now(), basePath), ReportKind::NewLine);
+    MailboxPass pass(m_device, m_sender, m_report, m_tempFolder, m_unsentFolder);
+    pass.setClock(m_now);
+    pass.setStopRequested([this] { return m_stop; });
+    // Base order; the count is read each time round, so a base that shrank under a wait (it
+    // cannot while the window is busy, but the engine does not rely on that) is not overrun.
+    for (int i = 0; i < base.MailboxCount() && !m_stop; ++i) {
+        LX_TABLE_MAILACCESS* mailbox = base.Mailbox(i);
+        if (!mailbox)
+            continue;
+        const MailboxPassResult passResult = pass.run(*mailbox);
+        ++result.mailboxes;
+        result.failures += passResult.failures;
+    }
+    if (!m_stop) {
+        // The window program and the headless watch may share the Unsent folder: one Unsent
+        // pass at a time, so that no parked message goes out twice.
+        QLockFile lock(QDir(m_unsentFolder).filePath(QStringLiteral(".unsent.lock")));
+        lock.setStaleLockTime(0); // stale only when its process is gone
+        QDir().mkpath(m_unsentFolder);
+        if (lock.tryLock(0)) {
+            result.unsent = UnsentPass(m_sender, m_report, m_unsentFolder, [this] { return m_stop; });
+            result.failures += result.unsent.failed;
+        } else if (!UnsentQueue::list(m_unsentFolder).isEmpty()) {
+            m_report.write(CP("Папку \\Unsent обрабатывает другая проверка: отправка отложена"), ReportKind::NewLine);
+        }
+    }
+    if (m_stop) {
+        result.stopped = true;
+        m_report.write(CP("Проверка прервана"), ReportKind::NewLine);
+    }
+
+    m_device.setQuiet(wasQuiet);
+    m_running = false;
+    m_stop = false;
+    return result;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "mail/forwarding.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class LX_MAILACCESS_BASE;
+class MailboxDevice;
+class MessageSender;
+class Report;
+
+// A time in the system's long time format, without a time zone: the header line of a check
+// and the next-check time of the automatic-mode panel.
+QString longTimeText(const QTime& time);
+
+// What one check did, for the callers that need more than the report (the headless check
+// turns it into its exit status).
+struct CheckResult {
+    bool ran = false; // false when a check was already running and this one did not start
+    int mailboxes = 0; // mailboxes whose pass ran
+    int failures = 0; // failed steps of the passes and of the Unsent pass
+    bool stopped = false; // ended early by stop()
+    UnsentPassResult unsent;
+
+    bool ok() const { return ran && failures == 0 && !stopped; }
+};
+
+// One check of automatic mode: the header line
+//   "<short date> <long time> Проверка, база: <base path>"
+// then the mailbox pass of every mailbox of the base in base order (a failing mailbox does not
+// stop the check), then the Unsent pass. The device link is quiet for the duration of the
+// check (its previous quiet state comes back afterwards); the sends are quiet.
+//
+// Checks never overlap: run() called while a check runs (from an event handled during one of
+// its waits) returns at once with `ran` false.
+//
+// Stopping (the program closing, SIGINT/SIGTERM of the headless watch): stop() aborts at the
+// next wait. The device operation under way is asked to end at its next wait (it returns 101),
+// a running send is aborted when an abort hook is set (the message is then parked like any
+// failed forward), and no further device operation, send or mailbox is started. Everything
+// already handled stays handled; a message whose download was cut stays new on the device and
+// its partial file is removed; nothing is deleted from the device that is not kept. The check
+// ends with the line "Проверка прервана". The caller waits for run() to return (or for the
+// scheduler's checkFinished) before it tears the device and the base down.
+class AutoCheck {
+public:
+    AutoCheck(MailboxDevice& device, MessageSender& sender, Report& report, QString tempFolder,
+        QString unsentFolder);
+
+    // The clock of the header line, the fallback names and "today" (tests fix it).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Aborts the running send (SmtpSender::abort); called by stop().
+    void setSendAbort(std::function<void()> abort) { m_abortSend = std::move(abort); }
+
+    CheckResult run(LX_MAILACCESS_BASE& base, const QString& basePath);
+
+    // Asks the running check to end at its next wait. Nothing happens outside a check.
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    // The header line of a check started at `now` (cp1251).
+    static QByteArray headerLine(const QDateTime& now, const QString& basePath);
+
+private:
+    MailboxDevice& m_device;
+    MessageSender& m_sender;
+    Report& m_report;
+    QString m_tempFolder;
+    QString m_unsentFolder;
+    std::function<QDateTime()> m_now;
+    std::function<void()> m_abortSend;
+    bool m_running = false;
+    bool m_stop = false;
+};

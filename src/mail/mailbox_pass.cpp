@@ -1,0 +1,302 @@
+#include "mail/mailbox_pass.h"
+
+#include "link/mailbox_device.h"
+#include "mail/forwarding.h"
+#include "mail/lx_table_mailaccess.h"
+#include "mail/report.h"
+#include "model/cp1251.h"
+#include "model/lx_error.h"
+#include "model/lx_message.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+// A name longer than this (in bytes) is not used: with the folder and the parked suffix it
+// could pass the file system's limit.
+constexpr qsizetype kMaxNameBytes = 160;
+
+// Where downloads land until they are complete; inside the temp folder, so that the final
+// move is a rename within one file system.
+const char kStagingFolder[] = ".download/";
+
+QString withSlash(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QByteArray errorText(int code)
+{
+    return CP("Ошибка ") + QByteArray::number(code);
+}
+
+bool isOn(const LX_TABLE_MAILACCESS& mailbox, const char* key)
+{
+    const LX_RECORD* record = mailbox.FindRecord(key);
+    return record && record->GetValue() == "1";
+}
+
+QByteArray textOf(const LX_TABLE_MAILACCESS& mailbox, const char* key)
+{
+    const LX_RECORD* record = mailbox.FindRecord(key);
+    return record ? record->GetText() : QByteArray();
+}
+
+QByteArray valueOf(const LX_TABLE_MAILACCESS& mailbox, const QByteArray& key)
+{
+    const LX_RECORD* record = mailbox.FindRecord(key);
+    return record ? record->GetValue() : QByteArray();
+}
+
+const LX_MESSAGE* messageAt(const LX_TABLE_MAILACCESS& mailbox, int index)
+{
+    const LX_RECORD* record = mailbox.FindRecord("RTMessages[" + QByteArray::number(index) + "]");
+    return record ? dynamic_cast<const LX_MESSAGE*>(record->Type.get()) : nullptr;
+}
+
+// Copies `source` to `target` through a temporary file in the target's folder that gets the
+// name only once complete; a file of that name is replaced.
+bool copyComplete(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n)
+            return false; // dropping `out` removes its temporary file
+    }
+    return out.commit();
+}
+
+} // namespace
+
+MailboxPass::MailboxPass(
+    MailboxDevice& device, MessageSender& sender, Report& report, QString tempFolder, QString unsentFolder)
+    : m_device(device)
+    , m_sender(sender)
+    , m_report(report)
+    , m_tempFolder(withSlash(tempFolder))
+    , m_unsentFolder(withSlash(unsentFolder))
+    , m_now([] { return QDateTime::currentDateTime(); })
+{
+}
+
+QByteArray MailboxPass::fallbackFileName(
+    const QByteArray& owner, const QByteArray& code, const QDateTime& now)
+{
+    QByteArray safeOwner = owner;
+    for (char& c : safeOwner) {
+        if (!((c >= '0' && c <= '9') || c == '-'))
+            c = '_';
+    }
+    return "message-" + safeOwner + '-' + code + '-' + now.toString(QStringLiteral("yyMMddhhmmss")).toLatin1()
+        + ".wav";
+}
+
+MailboxPass::MessageName MailboxPass::nameOf(
+    const LX_TABLE_MAILACCESS& mailbox, int index, const QByteArray& owner) const
+{
+    const QByteArray code = QByteArray::number(5000 + index);
+    const LX_MESSAGE* message = messageAt(mailbox, index);
+    const QByteArray descriptor = message ? message->GetValue() : QByteArray("-");
+    MessageName name;
+    QByteArray fileName;
+    if (!message || !message->MessageFileName(fileName)) {
+        name.problem = CP("Неполное описание сообщения \"") + descriptor + '"';
+    } else {
+        try {
+            name.dateText = message->MessageDateTimeText(m_now().date());
+        } catch (const LX_ERROR&) {
+            name.problem = CP("Неверная отметка времени в описании сообщения \"") + descriptor + '"';
+        }
+        if (name.problem.isEmpty() && QFile::encodeName(Cp1251::toUnicode(fileName)).size() > kMaxNameBytes)
+            name.problem = CP("Слишком длинное описание сообщения \"") + descriptor.left(64) + "...\"";
+    }
+    if (name.problem.isEmpty()) {
+        name.fileName = fileName;
+    } else {
+        name.fileName = fallbackFileName(owner, code, m_now());
+        name.dateText = CP("<Неизвестная дата>");
+    }
+    return name;
+}
+
+int MailboxPass::download(LX_TABLE_MAILACCESS& mailbox, const QByteArray& code, const QString& fileName)
+{
+    const QString staging = m_tempFolder + QLatin1String(kStagingFolder);
+    QDir().mkpath(staging);
+    const QString staged = staging + fileName;
+    QFile::remove(staged);
+    QString savedPath;
+    const int result = m_device.DownloadMailboxMessage(mailbox, code, staging, fileName, true, &savedPath);
+    if (savedPath.isEmpty())
+        savedPath = staged;
+    if (result != 0) {
+        QFile::remove(staged);
+        if (savedPath != staged && QFileInfo(savedPath).absolutePath() == QFileInfo(staged).absolutePath())
+            QFile::remove(savedPath);
+        return result;
+    }
+    const QString target = m_tempFolder + fileName;
+    if (!QFileInfo(savedPath).isFile())
+        return Link::kNoSuchFile;
+    if (savedPath != target && !QFile::rename(savedPath, target)) {
+        QFile::remove(savedPath);
+        return Link::kNoSuchFile;
+    }
+    return 0;
+}
+
+bool MailboxPass::saveLocally(
+    const QString& tempPath, const QByteArray& folderText, MailboxPassResult& result)
+{
+    const QString folder = Cp1251::toUnicode(folderText);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        QDir().mkdir(folder); // one level
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        m_report.write(CP("Не удалось создать папку ") + folderText, ReportKind::NewLine);
+        ++result.failures;
+        return false;
+    }
+    if (!copyComplete(tempPath, withSlash(folder) + QFileInfo(tempPath).fileName())) {
+        m_report.write(CP("Не удалось записать сообщение в папку ") + folderText, ReportKind::NewLine);
+        ++result.failures;
+        return false;
+    }
+    // "C" in a Latin letter, the rest in Cyrillic.
+    m_report.write(CP("Cообщение помещено в папку ") + folderText, ReportKind::NewLine);
+    return true;
+}
+
+MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
+{
+    MailboxPassResult result;
+    const QByteArray owner = textOf(mailbox, "OwnerNum");
+    const QByteArray ownerValue = valueOf(mailbox, "OwnerNum");
+
+    if (stopRequested()) {
+        result.stopped = true;
+        return result;
+    }
+    m_report.write(CP("Подключение к ящику ") + owner + "... ", ReportKind::OpenLine);
+    const int read = m_device.ReadMailbox(mailbox);
+    if (read != 0) {
+        m_report.write(errorText(read), ReportKind::CompleteLine);
+        ++result.failures;
+        result.stopped = stopRequested();
+        return result;
+    }
+    m_report.write("OK", ReportKind::CompleteLine);
+
+    const LX_RECORD* totalRecord = mailbox.FindRecord("RTTotalMsgs");
+    const int total
+        = std::clamp(totalRecord ? totalRecord->GetInt() : 0, 0, LX_TABLE_MAILACCESS::kMessageSlots);
+    QList<int> fresh;
+    for (int i = 0; i < total; ++i) {
+        const LX_RECORD* flag = mailbox.FindRecord("RTIsNew[" + QByteArray::number(i) + "]");
+        if (flag && flag->GetInt() != 0)
+            fresh.append(i);
+    }
+    m_report.write(CP("Новых сообщений: ") + QByteArray::number(fresh.size()) + CP(", всего сообщений: ")
+            + QByteArray::number(total),
+        ReportKind::NewLine);
+    if (fresh.isEmpty())
+        return result;
+    const bool saveLocal = isOn(mailbox, "PCSaveLocally");
+    const bool forward = isOn(mailbox, "PCFwdToEmail");
+    const bool deleteAfter = isOn(mailbox, "PCDeleteAfterDownload");
+    if (!saveLocal && !forward)
+        return result;
+    const QByteArray folderText = textOf(mailbox, "PCDownloadPath");
+    const QByteArray address = textOf(mailbox, "PCFwdEmail");
+
+    QList<QByteArray> toDelete;
+    int running = 1;
+    for (const int i : fresh) {
+        if (stopRequested()) {
+            result.stopped = true;
+            return result;
+        }
+        const QByteArray code = QByteArray::number(5000 + i);
+        m_report.write(CP("Загрузка сообщения ") + QByteArray::number(running++) + '/'
+                + QByteArray::number(fresh.size()) + "... ",
+            ReportKind::OpenLine);
+        const MessageName name = nameOf(mailbox, i, owner);
+        const QString fileName = Cp1251::toUnicode(name.fileName);
+        const QString tempPath = m_tempFolder + fileName;
+        // A file of the message's name in the temp folder is complete: only finished files get
+        // there. It is used without a download.
+        const int got = QFileInfo(tempPath).isFile() ? 0 : download(mailbox, code, fileName);
+        if (got != 0) {
+            m_report.write(errorText(got), ReportKind::CompleteLine);
+            ++result.failures;
+            if (!name.problem.isEmpty())
+                m_report.write(name.problem, ReportKind::NewLine);
+            if (got == Link::kStopped || stopRequested()) {
+                result.stopped = true;
+                return result;
+            }
+            continue;
+        }
+        m_report.write("OK", ReportKind::CompleteLine);
+        ++result.downloaded;
+        if (!name.problem.isEmpty()) {
+            m_report.write(name.problem + CP(", файл назван ") + name.fileName, ReportKind::NewLine);
+            ++result.failures;
+        }
+
+        bool kept = false;
+        if (saveLocal)
+            kept = saveLocally(tempPath, folderText, result) || kept;
+        if (forward) {
+            const ForwardResult sent = ForwardMessage(m_sender, m_report, m_unsentFolder, tempPath,
+                name.fileName, name.dateText, address, ownerValue);
+            if (sent != ForwardResult::Sent)
+                ++result.failures;
+            kept = sent != ForwardResult::NotKept || kept;
+        }
+        if (kept)
+            ++result.kept;
+        if (deleteAfter) {
+            if (kept) {
+                toDelete.append(code);
+            } else {
+                m_report.write(CP("Сообщение оставлено в устройстве: оно не сохранено и не отправлено"),
+                    ReportKind::NewLine);
+            }
+        }
+        QFile::remove(tempPath);
+    }
+
+    if (deleteAfter) {
+        if (stopRequested()) {
+            result.stopped = true;
+            return result;
+        }
+        m_report.write(CP("Удаление сообщений из устройства... "), ReportKind::OpenLine);
+        const int deleted = m_device.DeleteMailboxMessages(mailbox, toDelete);
+        if (deleted == 0) {
+            m_report.write("OK", ReportKind::CompleteLine);
+        } else {
+            m_report.write(errorText(deleted), ReportKind::CompleteLine);
+            ++result.failures;
+            result.stopped = stopRequested();
+        }
+    }
+    return result;
+}
