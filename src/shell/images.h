@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's own pictures, drawn here: the application icon, the background picture of the
+// main window, the tool-bar glyphs and the tree's state and node images.
+namespace Images {
+
+QIcon applicationIcon();
+// The background seen while no base is open, `width` × `height`.
+QPixmap background(int width, int height);
+QIcon openGlyph();
+QIcon saveGlyph();
+QIcon connectGlyph();
+QIcon readGlyph();
+QIcon writeGlyph();
+
+// The tree's state images, 16 × 16: 1 not marked, 2 marked, 3 partly marked, 4 changed;
+// any other index gives an empty picture.
+QPixmap stateImage(int state);
+// The tree's node images, 16 × 16: 0 is the selected node's arrow; other indexes (negative
+// ones included) give an empty picture.
+QPixmap nodeImage(int index);
+
+} // namespace Images

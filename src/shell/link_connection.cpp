@@ -1,0 +1,86 @@
+#include "shell/link_connection.h"
+
+#include "core/stored_settings.h"
+#include "link/device_link.h"
+#include "link/ui/tfrm_read.h"
+#include "model/cp1251.h"
+#include "shell/dialog_notifier.h"
+#include "shell/message_boxes.h"
+
+LinkConnection::LinkConnection(DeviceLink& link, const StoredSettings& settings)
+    : m_link(link)
+    , m_settings(settings)
+{
+}
+
+LinkResult LinkConnection::CheckConnection()
+{
+    m_link.setPortSettings(m_settings.comPort(), m_settings.portDevice());
+    return m_link.CheckConnection();
+}
+
+void LinkConnection::ClosePort()
+{
+    m_link.ClosePort();
+}
+
+void LinkConnection::CloseLink()
+{
+    m_link.CloseLink();
+}
+
+void LinkConnection::setQuiet(bool on)
+{
+    m_link.setQuiet(on);
+}
+
+void ShellLinkUi::showError(const QByteArray& text)
+{
+    ShowErrorBox(CP("Ошибка"), text);
+}
+
+void ShellLinkUi::showInfo(const QByteArray& text)
+{
+    ShowInfoBox(CP("Информация"), text);
+}
+
+StepResult ShellLinkUi::errorDialogue(const QByteArray& text, bool skipEnabled)
+{
+    switch (MsgErrAri(text, skipEnabled)) {
+    case ModalResult::Abort:
+        return StepResult::Stop;
+    case ModalResult::Retry:
+        return StepResult::Retry;
+    case ModalResult::Ignore:
+        return StepResult::Skip;
+    default:
+        // Closed by the window's button.
+        return skipEnabled ? StepResult::Skip : StepResult::Retry;
+    }
+}
+
+void ShellLinkUi::setStatusText(const QByteArray&)
+{
+    // Status panel 1 of the operations window belongs to the settings transfers, which this
+    // edition does not show.
+}
+
+void ShellLinkUi::beginMailDownload()
+{
+    if (m_progress) {
+        m_progress->setStopHandler(m_stop);
+        m_progress->beginMailDownload();
+    }
+}
+
+void ShellLinkUi::setMailProgressLine(const QByteArray& line)
+{
+    if (m_progress)
+        m_progress->setMailProgressLine(line);
+}
+
+void ShellLinkUi::endMailDownload()
+{
+    if (m_progress)
+        m_progress->endMailDownload();
+}
