@@ -1,11 +1,16 @@
 #include "link/ui/tfrm_read.h"
 
+#include "model/cp1251.h"
+#include "shell/link_connection.h"
+
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+Tfrm_read* frm_read = nullptr;
 
 Tfrm_read::Tfrm_read(QWidget* parent)
     : QDialog(parent)
@@ -51,9 +56,28 @@ void Tfrm_read::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void Tfrm_read::beginMailDownload(std::function<void()> stop)
+void Tfrm_read::showError(const QByteArray& text)
 {
-    m_stop = std::move(stop);
+    ShellLinkUi().showError(text);
+}
+
+void Tfrm_read::showInfo(const QByteArray& text)
+{
+    ShellLinkUi().showInfo(text);
+}
+
+StepResult Tfrm_read::errorDialogue(const QByteArray& text, bool skipEnabled)
+{
+    return ShellLinkUi().errorDialogue(text, skipEnabled);
+}
+
+void Tfrm_read::setStatusText(const QByteArray& text)
+{
+    m_statusText = Cp1251::toUnicode(text);
+}
+
+void Tfrm_read::beginMailDownload()
+{
     OperationMode = MailDownload;
     showPanelOfMode();
     setModal(false);
@@ -61,26 +85,21 @@ void Tfrm_read::beginMailDownload(std::function<void()> stop)
     raise();
 }
 
-void Tfrm_read::showDownloadPercent(int percent)
+void Tfrm_read::setMailProgressLine(const QByteArray& line)
 {
-    replaceLastDownloadLine(QStringLiteral("Загрузка файла: ") + QString::number(percent) + QLatin1Char('%'));
+    const QString text = Cp1251::toUnicode(line);
+    if (mem_DLMail->document()->isEmpty()) {
+        mem_DLMail->setPlainText(text);
+        return;
+    }
+    QTextCursor cursor(mem_DLMail->document()->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
 }
 
 void Tfrm_read::endMailDownload()
 {
     hide();
-    m_stop = nullptr;
-}
-
-void Tfrm_read::replaceLastDownloadLine(const QString& line)
-{
-    if (mem_DLMail->document()->isEmpty()) {
-        mem_DLMail->setPlainText(line);
-        return;
-    }
-    QTextCursor cursor(mem_DLMail->document()->lastBlock());
-    cursor.select(QTextCursor::LineUnderCursor);
-    cursor.insertText(line);
 }
 
 void Tfrm_read::bt_DLMailCancelClick()

@@ -42,8 +42,10 @@ public:
     void setDevice(MailboxDevice* device) { m_device = device; }
     // The main window's connected flag.
     void setConnectedSource(std::function<bool()> connected) { m_connected = std::move(connected); }
-    // The e-mail sender in force at the time of a send (may answer null: nothing is sent).
-    void setSenderSource(std::function<MessageSender*()> sender) { m_sender = std::move(sender); }
+    // Makes the e-mail sender for one send, with the settings in force at that time (may
+    // answer null: nothing is sent).
+    using SenderFactory = std::function<std::unique_ptr<MessageSender>()>;
+    void setSenderFactory(SenderFactory factory) { m_senderFactory = std::move(factory); }
     // The program's temp folder.
     void setTempFolder(const QString& folder) { m_tempFolder = folder; }
     // Replaces the player (by default the media framework's).
@@ -152,7 +154,7 @@ private:
 
     MailboxDevice* m_device = nullptr;
     std::function<bool()> m_connected;
-    std::function<MessageSender*()> m_sender;
+    SenderFactory m_senderFactory;
     QString m_tempFolder;
     std::unique_ptr<WavPlayer> m_player;
     QString m_saveFolder;

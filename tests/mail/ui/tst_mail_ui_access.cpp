@@ -1,5 +1,4 @@
 #include "editors/qt_wav_player.h"
-#include "fake_mailbox_device.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/smtp_sender.h"
 #include "mail/ui/ted_mailaccess.h"
@@ -8,6 +7,8 @@
 #include "mail/ui/tfrm_mailsettings.h"
 #include "model/cp1251.h"
 #include "model/lx_message.h"
+#include "scripted_mailbox.h"
+#include "shell/modal_seam.h"
 #include "support/capture_notifier.h"
 #include "support/modal_driver.h"
 #include "support/scripted_wav_player.h"
@@ -15,7 +16,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -35,13 +35,18 @@ QString u(const QByteArray& cp1251)
     return Cp1251::toUnicode(cp1251);
 }
 
-// Types `path` into the file dialog's name field, as a user would.
-void chooseFile(QFileDialog* dialog, const QString& path)
-{
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
-}
+// Answers the program's file dialogs while it lives.
+class FileChooserScope {
+public:
+    explicit FileChooserScope(FileDialogSeam::Chooser chooser)
+        : m_previous(FileDialogSeam::install(std::move(chooser)))
+    {
+    }
+    ~FileChooserScope() { FileDialogSeam::install(std::move(m_previous)); }
+
+private:
+    FileDialogSeam::Chooser m_previous;
+};
 
 QDate fixedToday()
 {
@@ -49,7 +54,7 @@ QDate fixedToday()
 }
 
 // Three messages: 2 s new, 60 s heard, 75 s new.
-QList<FakeMailboxDevice::Message> threeMessages()
+QList<ScriptedMailbox::Message> threeMessages()
 {
     return {
         { "1:77:8000:070815103000", true },
@@ -73,7 +78,7 @@ class tst_mail_ui_access : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_temp;
-    FakeMailboxDevice m_device;
+    ScriptedMailbox m_device;
     bool m_connected = true;
     std::unique_ptr<LX_TABLE_MAILACCESS> m_table;
     std::unique_ptr<Ted_mailaccess> m_window;
@@ -131,7 +136,7 @@ private slots:
     {
         QDir(m_temp.path()).removeRecursively();
         QDir().mkpath(m_temp.path());
-        m_device = FakeMailboxDevice();
+        m_device = ScriptedMailbox();
         m_device.messages = threeMessages();
         m_connected = true;
         m_table = mailbox("25", "1234");
@@ -397,19 +402,16 @@ private slots:
         load();
         m_window->selectMessage(1);
         const QString chosen = QDir(target.path()).filePath(QStringLiteral("saved.wav"));
-        ModalDriver driver;
-        QString proposed;
-        driver.expect([&](QWidget* window) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            QVERIFY(dialog);
-            proposed = dialog->selectedFiles().value(0);
-            chooseFile(dialog, chosen);
-            static_cast<QDialog*>(dialog)->accept();
+        FileDialogRequest asked;
+        const FileChooserScope chooser([&](const FileDialogRequest& request) {
+            asked = request;
+            return chosen;
         });
         m_window->bt_MessageSave->click();
-        QVERIFY(driver.done());
-        QVERIFY(driver.unexpected.isEmpty());
-        QCOMPARE(proposed, QDir(target.path()).filePath(QFileInfo(tempFile(1)).fileName()));
+        QCOMPARE(asked.kind, FileDialogRequest::Save);
+        QCOMPARE(asked.directory, QDir(target.path()).filePath(QFileInfo(tempFile(1)).fileName()));
+        QCOMPARE(asked.filter, QStringLiteral("Файлы сообщений (*.wav)"));
+        QCOMPARE(asked.defaultSuffix, QStringLiteral("wav"));
         QFile saved(chosen);
         QFile original(tempFile(1));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -418,9 +420,16 @@ private slots:
         QCOMPARE(m_device.calls.last(), QStringLiteral("dl 5001"));
     }
 
-    // Saving over an existing file replaces it.
-    void saveReplacesAnExistingFile()
+    // Saving over an existing file replaces it; a cancelled dialog writes nothing.
+    void saveReplacesOrCancels_data()
     {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("replace") << false;
+        QTest::newRow("cancel") << true;
+    }
+    void saveReplacesOrCancels()
+    {
+        QFETCH(bool, cancel);
         QTemporaryDir target;
         const QString chosen = QDir(target.path()).filePath(QStringLiteral("old.wav"));
         {
@@ -429,32 +438,23 @@ private slots:
             old.write("old contents");
         }
         load();
-        ModalDriver driver;
-        driver.expect([&](QWidget* window) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            QVERIFY(dialog);
-            chooseFile(dialog, chosen);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        // The dialog asks before overwriting.
-        driver.expect([](QWidget* window) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            QVERIFY(box);
-            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
-        });
+        const FileChooserScope chooser([&](const FileDialogRequest&) { return cancel ? QString() : chosen; });
         m_window->bt_MessageSave->click();
-        QTRY_VERIFY(driver.done());
         QFile saved(chosen);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY(saved.readAll().startsWith("RIFF"));
+        const QByteArray contents = saved.readAll();
+        if (cancel)
+            QCOMPARE(contents, QByteArray("old contents"));
+        else
+            QVERIFY(contents.startsWith("RIFF"));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.wav") });
     }
 
     void emailReachesTheServer()
     {
         SmtpTestServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        SmtpSender sender(server.config());
-        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
+        m_window->setSenderFactory([&server] { return std::make_unique<SmtpSender>(server.config()); });
         record("PCFwdEmail")->SetValue("owner@example.com");
         load();
         m_window->selectMessage(2);
@@ -491,8 +491,7 @@ private slots:
         options.refuse = QStringList { QStringLiteral("rcpt") };
         SmtpTestServer server(options);
         QVERIFY2(server.start(), qPrintable(server.error()));
-        SmtpSender sender(server.config());
-        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
+        m_window->setSenderFactory([&server] { return std::make_unique<SmtpSender>(server.config()); });
         load();
         ModalDriver driver;
         driver.expect([](QWidget* window) {
@@ -805,7 +804,7 @@ private slots:
         // The read of the first mailbox lets the main window select another one.
         class ReentrantDevice final : public MailboxDevice {
         public:
-            FakeMailboxDevice* inner = nullptr;
+            ScriptedMailbox* inner = nullptr;
             std::function<void()> duringRead;
             bool quiet() const override { return false; }
             void setQuiet(bool) override { }
