@@ -623,6 +623,9 @@ void Tfrm_main::OpenBaseFromPath(const QString& path)
 
 void Tfrm_main::OpenBase()
 {
+    // Changes not yet saved are not dropped without the question.
+    if (!AskSaveChanges())
+        return;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = U("Открыть конфигурацию");
@@ -687,6 +690,8 @@ void Tfrm_main::SaveBaseAs()
 
 void Tfrm_main::ImportBase()
 {
+    if (!AskSaveChanges())
+        return;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = U("Открыть");
