@@ -2,7 +2,6 @@
 
 #include "core/stored_settings.h"
 #include "link/device_link.h"
-#include "link/ui/tfrm_read.h"
 #include "model/cp1251.h"
 #include "shell/dialog_notifier.h"
 #include "shell/message_boxes.h"
@@ -61,26 +60,16 @@ StepResult ShellLinkUi::errorDialogue(const QByteArray& text, bool skipEnabled)
 
 void ShellLinkUi::setStatusText(const QByteArray&)
 {
-    // Status panel 1 of the operations window belongs to the settings transfers, which this
-    // edition does not show.
 }
 
 void ShellLinkUi::beginMailDownload()
 {
-    if (m_progress) {
-        m_progress->setStopHandler(m_stop);
-        m_progress->beginMailDownload();
-    }
 }
 
-void ShellLinkUi::setMailProgressLine(const QByteArray& line)
+void ShellLinkUi::setMailProgressLine(const QByteArray&)
 {
-    if (m_progress)
-        m_progress->setMailProgressLine(line);
 }
 
 void ShellLinkUi::endMailDownload()
 {
-    if (m_progress)
-        m_progress->endMailDownload();
 }

@@ -3,9 +3,11 @@
 #include "core/startup_base.h"
 #include "core/stored_settings.h"
 #include "core/work_folders.h"
+#include "mail/auto_check.h"
 #include "mail/lx_mailaccess_base.h"
 #include "mail/mailbox_base_file.h"
 #include "mail/report_model.h"
+#include "mail/scan_scheduler.h"
 #include "mail/ui/auto_mode_panel.h"
 #include "mail/ui/auto_mode_settings_dialog.h"
 #include "mail/ui/smtp_settings_dialog.h"
@@ -621,6 +623,9 @@ void Tfrm_main::OpenBaseFromPath(const QString& path)
 
 void Tfrm_main::OpenBase()
 {
+    // Changes not yet saved are not dropped without the question.
+    if (!AskSaveChanges())
+        return;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = U("Открыть конфигурацию");
@@ -685,6 +690,8 @@ void Tfrm_main::SaveBaseAs()
 
 void Tfrm_main::ImportBase()
 {
+    if (!AskSaveChanges())
+        return;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = U("Открыть");
@@ -832,8 +839,7 @@ void Tfrm_main::restoreFromTray()
 void Tfrm_main::showScanTime(int seconds)
 {
     pnl_AutoMode->lbl_ScanStatus->setText(U("Время следующей проверки"));
-    pnl_AutoMode->lbl_ScanTime->setText(
-        QLocale::system().toString(QTime::currentTime().addSecs(seconds), QLocale::LongFormat));
+    pnl_AutoMode->lbl_ScanTime->setText(longTimeText(QTime::currentTime().addSecs(seconds)));
 }
 
 void Tfrm_main::EnterAutoMode()
@@ -887,16 +893,11 @@ void Tfrm_main::ScanNow()
     if (m_checkRunner) {
         m_checkRunner->RunCheck(*m_base, m_basePath, *m_report);
     } else {
-        const QLocale locale = QLocale::system();
-        const QDateTime now = QDateTime::currentDateTime();
-        m_report->write(Cp1251::fromUnicode(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                            + locale.toString(now.time(), QLocale::LongFormat))
-                + CP(" Проверка, база: ") + Cp1251::fromUnicode(QDir::toNativeSeparators(m_basePath)),
-            ReportKind::NewLine);
+        m_report->write(AutoCheck::headerLine(QDateTime::currentDateTime(), m_basePath), ReportKind::NewLine);
     }
 
     // An interval outside 1 to 1000 minutes (only by editing the settings store) is clamped.
-    const int minutes = qBound(1, m_settings->autoModeIntervalMin(), 1000);
+    const int minutes = ScanScheduler::clampInterval(m_settings->autoModeIntervalMin());
     showScanTime(minutes * 60);
     tmr_Scan->start(minutes * 60000);
     pnl_AutoMode->setButtonsEnabled(true);

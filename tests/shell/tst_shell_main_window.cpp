@@ -713,13 +713,26 @@ private Q_SLOTS:
         QVERIFY(readFile(path("later.lmb")).contains("[44]"));
         QCOMPARE(w.currentMode(), WindowMode::Editing);
 
-        // Opening another base drops the open one without a question.
-        ModalScript none;
+        // Opening or importing over unsaved changes asks first: "Отмена" keeps the base and
+        // shows no file dialog, "Нет" drops the changes.
+        ModalScript script;
         w.ApplyWindowMode(WindowMode::Unsaved, false);
+        const int dialogs = files.requests.size();
+        script.answer(2);
+        w.mn_OpenMailBase->trigger();
+        script.answer(2);
+        w.mn_Import->trigger();
+        QCOMPARE(script.titles, (QStringList { U("Предупреждение"), U("Предупреждение") }));
+        QCOMPARE(files.requests.size(), dialogs);
+        QCOMPARE(w.currentMode(), WindowMode::Unsaved);
+        QCOMPARE(w.base()->MailboxCount(), 1);
+        script.answer(7);
         files.answers = QStringList { path("second.lmb") };
         w.mn_OpenMailBase->trigger();
-        QVERIFY(none.titles.isEmpty());
         QCOMPARE(w.base()->MailboxCount(), 3);
+        QCOMPARE(w.currentMode(), WindowMode::Editing);
+        QVERIFY(readFile(path("later.lmb")).contains("[44]"));
+        QCOMPARE(script.unexpected, 0);
     }
 
     // A base file holding a value its record refuses is not opened.
