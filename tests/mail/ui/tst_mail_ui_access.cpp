@@ -370,6 +370,21 @@ private slots:
         QCOMPARE(m_window->tb_Mail->value(), 0);
     }
 
+    // Leaving the mailbox stops a message that plays; its settings stay as committed.
+    void leavingStopsPlaying()
+    {
+        load();
+        m_window->mp_MailPlay->click();
+        QCOMPARE(m_player->state(), WavPlayer::State::Playing);
+        m_window->me_FwdEmail->setText(QStringLiteral("a@example.com"));
+        m_window->LeaveTable();
+        QCOMPARE(m_player->state(), WavPlayer::State::Closed);
+        QVERIFY(!m_window->tmr_Mail->isActive());
+        QVERIFY(m_window->mp_MailPlay->isEnabled());
+        QVERIFY(!m_window->mp_MailPause->isEnabled());
+        QCOMPARE(record("PCFwdEmail")->GetText(), QByteArray("a@example.com"));
+    }
+
     void playerErrorIsShown()
     {
         CaptureNotifier notifier;
