@@ -143,7 +143,7 @@ void parseHeader(const QByteArray& block, QByteArray& name, qint64& length)
 quint16 crc16(QByteArrayView data, quint16 crc)
 {
     for (char c : data)
-        crc = static_cast<quint16>(kCrcTable[(crc >> 8) & 0xff] ^ (crc << 8) ^ static_cast<quint8>(c));
+        crc = static_cast<quint16>((crc << 8) ^ kCrcTable[((crc >> 8) ^ static_cast<quint8>(c)) & 0xff]);
     return crc;
 }
 
@@ -273,7 +273,7 @@ LinkResult receive(ByteChannel& channel, Sink& sink, Progress* progress, QByteAr
 
 // ---- sending
 
-LinkResult sendBlock(ByteChannel& channel, QByteArrayView data, quint8 number, bool big)
+LinkResult sendBlock(ByteChannel& channel, QByteArrayView data, quint8 number, bool big, bool resendAfterSilence)
 {
     const int size = big ? 1024 : 128;
     QByteArray packet;
@@ -288,13 +288,22 @@ LinkResult sendBlock(ByteChannel& channel, QByteArrayView data, quint8 number, b
     packet.append(static_cast<char>(crc >> 8));
     packet.append(static_cast<char>(crc & 0xff));
 
+    // A block lost on the way (some receivers discard their input right after asking for
+    // the next block) is sent once more after a silent answer limit; a second silence in a
+    // row ends the transfer.
+    bool silentBefore = !resendAfterSilence;
     for (int attempt = 0; attempt < kMaxFailures; ++attempt) {
         channel.WriteText(packet);
         for (;;) {
             quint8 answer = 0;
             const LinkResult r = channel.ReadByte(kAnswerLimitMs, answer);
+            if (r == Link::kNoAnswer && !silentBefore) {
+                silentBefore = true;
+                break;
+            }
             if (r != Link::kOk)
                 return r;
+            silentBefore = false;
             if (answer == ACK)
                 return Link::kOk;
             if (answer == CAN)
@@ -329,6 +338,20 @@ LinkResult send(ByteChannel& channel, const QString& path, Progress* progress)
     if (r != Link::kOk)
         return abort(r);
 
+    // A receiver asks for the data with a new "C" once it has taken block 0 and may discard
+    // what arrives before; the first data block waits for that request (a receiver that
+    // never sends it costs one byte limit).
+    if (length > 0) {
+        for (;;) {
+            quint8 request = 0;
+            r = channel.ReadByte(kByteLimitMs, request);
+            if (r == Link::kStopped)
+                return abort(r);
+            if (r != Link::kOk || request == CRC_REQUEST)
+                break;
+        }
+    }
+
     const qint64 blocks = (length + 1023) / 1024;
     for (qint64 i = 1; i <= blocks; ++i) {
         const QByteArray piece = file.read(1024);
@@ -348,6 +371,7 @@ LinkResult send(ByteChannel& channel, const QString& path, Progress* progress)
         if (channel.ReadByte(kAnswerLimitMs, answer) != Link::kOk)
             return abort(Link::kNoAnswer);
         acknowledged = answer == ACK;
+
     }
     if (!acknowledged)
         return abort(Link::kFileTooManyFailures);
@@ -358,7 +382,7 @@ LinkResult send(ByteChannel& channel, const QString& path, Progress* progress)
         return abort(r);
     if (r != Link::kOk || answer != CRC_REQUEST)
         return abort(Link::kNoAnswer);
-    r = sendBlock(channel, QByteArrayView(), 0, false);
+    r = sendBlock(channel, QByteArrayView(), 0, false, false);
     // The file is complete once its EOT is acknowledged; a receiver that loses the
     // acknowledgement of the closing block does not make it incomplete.
     if (r != Link::kOk && r != Link::kNoAnswer)

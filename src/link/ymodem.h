@@ -97,7 +97,8 @@ LinkResult receive(ByteChannel& channel, Sink& sink, Progress* progress, QByteAr
 // Results: 0, 14, 17, 100, 101, 103 (the file cannot be read).
 LinkResult send(ByteChannel& channel, const QString& path, Progress* progress);
 
-// Sends one block; answers 0, 14, 17, 100 or 101.
-LinkResult sendBlock(ByteChannel& channel, QByteArrayView data, quint8 number, bool big);
+// Sends one block; answers 0, 14, 17, 100 or 101. A block met by silence is sent once more
+// when `resendAfterSilence`.
+LinkResult sendBlock(ByteChannel& channel, QByteArrayView data, quint8 number, bool big, bool resendAfterSilence = true);
 
 } // namespace Ymodem

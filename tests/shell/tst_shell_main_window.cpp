@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -811,6 +812,20 @@ private Q_SLOTS:
         QTest::mouseClick(w.pnl_AutoMode->btn_Quit, Qt::LeftButton);
         QCOMPARE(script.titles.size(), 1);
         QVERIFY(!w.isVisible());
+    }
+
+    // Without a notification area, minimizing in automatic mode just minimizes.
+    void minimizeWithoutTray()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this desktop has a notification area");
+        Tfrm_main& w = withBase({ "25" });
+        w.EnterAutoMode();
+        QVERIFY(!w.TrayIcon->isVisible());
+        w.showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.currentMode(), WindowMode::Automatic);
     }
 
     // Closing while a check runs stops the check and closes when it is over.

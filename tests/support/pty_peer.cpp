@@ -1,6 +1,8 @@
 #include "support/pty_peer.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -77,6 +79,11 @@ void PtyPeer::write(const QByteArray& bytes)
     }
 }
 
+int PtyPeer::pendingRules() const
+{
+    return static_cast<int>(std::count_if(m_rules.begin(), m_rules.end(), [](const Rule& r) { return r.times != 0; }));
+}
+
 QByteArray PtyPeer::takeAll()
 {
     QByteArray all = m_all;
@@ -106,8 +113,11 @@ void PtyPeer::match()
             if (rule.times == 0)
                 continue;
             const qsizetype at = m_pending.indexOf(rule.trigger);
-            if (at < 0)
+            if (at < 0) {
+                if (m_scripted)
+                    break;
                 continue;
+            }
             m_pending.remove(0, at + rule.trigger.size());
             if (rule.times > 0)
                 --rule.times;
@@ -131,9 +141,9 @@ SocatPair::SocatPair(const QString& folder)
 {
     m_linkEnd = folder + QStringLiteral("/link-end");
     m_programEnd = folder + QStringLiteral("/program-end");
-    QProcess::startDetached(QStringLiteral("socat"),
-        { QStringLiteral("PTY,link=%1,raw,echo=0").arg(m_linkEnd), QStringLiteral("PTY,link=%1,raw,echo=0").arg(m_programEnd) },
-        QString(), &m_pid);
+    m_socat = new QProcess;
+    m_socat->start(QStringLiteral("socat"),
+        { QStringLiteral("PTY,link=%1,raw,echo=0").arg(m_linkEnd), QStringLiteral("PTY,link=%1,raw,echo=0").arg(m_programEnd) });
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 20000) {
@@ -147,10 +157,9 @@ SocatPair::SocatPair(const QString& folder)
 
 SocatPair::~SocatPair()
 {
-    if (m_pid > 0) {
-        ::kill(static_cast<pid_t>(m_pid), SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200 && ::waitpid(static_cast<pid_t>(m_pid), &status, WNOHANG) == 0; ++i)
-            QThread::msleep(10);
-    }
+    m_socat->terminate();
+    if (!m_socat->waitForFinished(10000))
+        m_socat->kill();
+    m_socat->waitForFinished(10000);
+    delete m_socat;
 }

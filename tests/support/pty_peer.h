@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QProcess;
+
 class QSocketNotifier;
 
 // The far end of a pseudo-terminal pair, for tests of the device link: the link opens
@@ -29,6 +31,11 @@ public:
         addRule(trigger, QList<QByteArray> { answer }, times, 0);
     }
     void clearRules() { m_rules.clear(); }
+    // In a script only the first rule not yet spent is tried: the peer follows the rules in
+    // their order, as one dialogue.
+    void setScripted(bool on) { m_scripted = on; }
+    // Rules not yet spent.
+    int pendingRules() const;
 
     void write(const QByteArray& bytes);
     // Everything received from the link since the start (or the last takeAll).
@@ -55,6 +62,7 @@ private:
     QString m_slavePath;
     QSocketNotifier* m_notifier = nullptr;
     QList<Rule> m_rules;
+    bool m_scripted = false;
     QByteArray m_pending;
     QByteArray m_all;
 };
@@ -71,7 +79,7 @@ public:
     QString programEnd() const { return m_programEnd; }
 
 private:
-    qint64 m_pid = 0;
+    QProcess* m_socat = nullptr;
     bool m_valid = false;
     QString m_linkEnd;
     QString m_programEnd;

@@ -29,15 +29,14 @@ public:
     void WriteText(const QByteArray& bytes) override
     {
         written += bytes;
+        pieces.append(bytes);
         ++writes;
     }
-    void PurgeRead() override
-    {
-        release();
-        m_readable.clear();
-    }
+    // Discards what is readable now; pieces still waiting for a write stay in the script.
+    void PurgeRead() override { m_readable.clear(); }
 
     QByteArray written;
+    QList<QByteArray> pieces; // one per write
     int writes = 0;
     int silences = 0;
 

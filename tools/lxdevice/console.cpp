@@ -42,9 +42,18 @@ bool isSeparator(char c)
     return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
 }
 
-// After a transfer the device stores the file and tidies the line before it answers; a
-// YMODEM peer that ends at once gets its last acknowledgement through and has left the line.
-constexpr int kAfterTransferMs = 200;
+// After a transfer the device stores the file and lets the line go quiet before it answers,
+// dropping what the peer still sends (a last "C" or NAK of a damaged closing block, its own
+// cancel bytes); a peer that ends at once has left the line by then.
+constexpr int kAfterTransferQuietMs = 200;
+constexpr int kAfterTransferMaxMs = 3000;
+
+void settleAfterTransfer(Line& line)
+{
+    const qint64 deadline = nowMs() + kAfterTransferMaxMs;
+    while (line.readByte(kAfterTransferQuietMs) >= 0 && nowMs() < deadline) {
+    }
+}
 
 bool allDigits(const QByteArray& text)
 {
@@ -153,7 +162,8 @@ void Console::onIdle()
         resetCommand();
         answerError(kErrTimeout);
     }
-    if (m_mode == Mode::Diagnostic && m_streaming && nowMs() >= m_nextRecordMs)
+    // No record breaks into a menu choice being typed (and echoed).
+    if (m_mode == Mode::Diagnostic && m_streaming && m_input.isEmpty() && nowMs() >= m_nextRecordMs)
         streamRecord();
 }
 
@@ -557,7 +567,7 @@ void Console::doUl(const QByteArray& code, int planted)
     QByteArray name;
     QByteArray data;
     const Ymodem::Result r = Ymodem::receive(m_line, m_faults, name, data, std::min(kMaxUpload, m_state.freeBytes()));
-    m_line.idle(kAfterTransferMs);
+    settleAfterTransfer(m_line);
     if (r != Ymodem::Ok)
         return answerError(transferError(r));
     if (planted)
@@ -594,7 +604,7 @@ void Console::doDl(const QByteArray& code, int planted)
     }
     m_line.write("\r\nSTART");
     const Ymodem::Result r = Ymodem::send(m_line, m_faults, name, data);
-    m_line.idle(kAfterTransferMs);
+    settleAfterTransfer(m_line);
     if (r != Ymodem::Ok)
         return answerError(transferError(r));
     if (planted)

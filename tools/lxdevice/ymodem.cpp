@@ -3,6 +3,8 @@
 #include "faults.h"
 #include "line.h"
 
+#include <cstdio>
+
 namespace Ymodem {
 
 namespace {
@@ -18,6 +20,14 @@ constexpr int kMaxFailures = 10;
 constexpr int kAnswerMs = 10000; // how long the sender waits for ACK or NAK
 constexpr int kByteMs = 1000; // the longest gap inside a block
 constexpr int kAskMs = 3000; // between two "C" of the receiver
+
+// With LXDEVICE_TRACE set, every block event goes to standard error.
+void trace(const char* what, int a = 0, int b = 0)
+{
+    static const bool on = qEnvironmentVariableIsSet("LXDEVICE_TRACE");
+    if (on)
+        std::fprintf(stderr, "lxdevice ymodem: %s %d %d\n", what, a, b);
+}
 
 void cancel(Line& line)
 {
@@ -121,10 +131,14 @@ Block readBlock(Line& line, Faults& faults, int firstByteMs, QByteArray& payload
         faults.maybeDamage(c);
         raw += c;
     }
+    trace("block", first, static_cast<unsigned char>(raw[0]));
     const int n = static_cast<unsigned char>(raw[0]);
     const int complement = static_cast<unsigned char>(raw[1]);
-    if (n + complement != 0xff || crc16(raw.constData() + 2, size + 2) != 0)
+    if (n + complement != 0xff || crc16(raw.constData() + 2, size + 2) != 0) {
+        if (qEnvironmentVariableIsSet("LXDEVICE_TRACE"))
+            std::fprintf(stderr, "lxdevice ymodem: broken block %s\n", raw.toHex().constData());
         return Block::Broken;
+    }
     number = n;
     payload = raw.mid(2, size);
     return Block::Good;
@@ -231,6 +245,7 @@ Result receive(Line& line, Faults& faults, QByteArray& name, QByteArray& data, q
         }
         ask = true;
         const Block b = readBlock(line, faults, kAskMs, payload, number);
+        trace("header phase", static_cast<int>(b), number);
         if (b == Block::Good && number == 0)
             break;
         if (b == Block::Cancel)
@@ -262,6 +277,7 @@ Result receive(Line& line, Faults& faults, QByteArray& name, QByteArray& data, q
         if (!digits.isEmpty() && digits.size() < 12)
             length = digits.toLongLong();
     }
+    trace("header length", static_cast<int>(length), static_cast<int>(maxBytes));
     if (length > maxBytes) {
         cancel(line);
         return Cancelled;
@@ -273,6 +289,7 @@ Result receive(Line& line, Faults& faults, QByteArray& name, QByteArray& data, q
     failures = 0;
     for (;;) {
         const Block b = readBlock(line, faults, kAnswerMs, payload, number);
+        trace("data phase", static_cast<int>(b), number);
         if (b == Block::Cancel)
             return Cancelled;
         if (b == Block::Eot) {

@@ -1,0 +1,215 @@
+#include "core/stored_settings.h"
+#include "ctl/commands.h"
+#include "link/device_link.h"
+#include "link/link_result_text.h"
+#include "link/link_ui.h"
+#include "model/cp1251.h"
+#include "model/current_model.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+// Service tools on the device line: probe (log in and read an object), ymodem-receive and
+// ymodem-send.
+
+namespace {
+
+// Messages of the link become error lines; nothing is asked.
+class ConsoleLinkUi final : public SilentLinkUi {
+public:
+    void showError(const QByteArray& text) override { lastError = text; }
+    void showInfo(const QByteArray& text) override { lastError = text; }
+    QByteArray lastError;
+};
+
+struct Options {
+    QString port;
+    QString password;
+    bool hasPassword = false;
+    int model = 29;
+    QByteArray code = "90";
+    QStringList rest;
+};
+
+// Parses "--port DEV", "--model N", "--password P", "--code C"; the other words stay in rest.
+bool parseOptions(const QStringList& args, Options& options, QString& error)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& word = args.at(i);
+        const bool takesValue = word == QLatin1String("--port") || word == QLatin1String("--model")
+            || word == QLatin1String("--password") || word == QLatin1String("--code");
+        if (!takesValue) {
+            if (word.startsWith(QLatin1String("--"))) {
+                error = QStringLiteral("unknown option %1").arg(word);
+                return false;
+            }
+            options.rest.append(word);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = QStringLiteral("%1 needs a value").arg(word);
+            return false;
+        }
+        const QString value = args.at(++i);
+        if (word == QLatin1String("--port")) {
+            options.port = value;
+        } else if (word == QLatin1String("--password")) {
+            options.password = value;
+            options.hasPassword = true;
+        } else if (word == QLatin1String("--code")) {
+            bool digits = !value.isEmpty();
+            for (QChar c : value)
+                digits = digits && c.isDigit() && c.unicode() < 128;
+            if (!digits) {
+                error = QStringLiteral("--code takes a decimal object code");
+                return false;
+            }
+            options.code = value.toLatin1();
+        } else {
+            bool ok = false;
+            options.model = value.toInt(&ok);
+            if (!ok || !FindModelRow(options.model)) {
+                error = QStringLiteral("--model takes 29, 28 or 58");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int linkFailure(LinkResult r, const QByteArray& detail = QByteArray())
+{
+    QString line = QStringLiteral("%1 %2: %3").arg(Cp1251::toUnicode(CP("Ошибка"))).arg(r).arg(Cp1251::toUnicode(linkResultText(r)));
+    if (!detail.isEmpty())
+        line += QStringLiteral(" (%1)").arg(Cp1251::toUnicode(detail));
+    return lirexctl::failure(line);
+}
+
+// Reads a password from the terminal without echo (or a line from a pipe).
+QString askPassword()
+{
+    std::fputs("Password: ", stderr);
+    std::fflush(stderr);
+    termios saved {};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+// Opens the line: the named device file, or the port of the stored settings for the model.
+bool openLine(DeviceLink& link, ConsoleLinkUi& ui, const Options& options)
+{
+    SelectModel(options.model);
+    link.setUi(&ui);
+    if (!options.port.isEmpty())
+        return link.OpenPortAt(options.port);
+    StoredSettings settings;
+    settings.readPortSettings();
+    link.setPortSettings(settings.comPort(), settings.portDevice());
+    return link.OpenPort(DeviceLink::Opener::Connect) == DeviceLink::OpenResult::Opened;
+}
+
+int runProbe(const QStringList& args)
+{
+    Options options;
+    QString error;
+    if (!parseOptions(args, options, error))
+        return lirexctl::usageError(QStringLiteral("probe: %1").arg(error));
+    if (!options.rest.isEmpty())
+        return lirexctl::usageError(QStringLiteral("probe takes no file names"));
+    DeviceLink link;
+    ConsoleLinkUi ui;
+    if (!openLine(link, ui, options))
+        return linkFailure(Link::kNotConnected, ui.lastError);
+    const QString password = options.hasPassword ? options.password : askPassword();
+    link.SetTimeout(3000);
+    link.PurgeRead();
+    LinkResult r = link.Login(Cp1251::fromUnicode(password));
+    if (r != Link::kOk) {
+        link.ClosePort();
+        return linkFailure(r);
+    }
+    link.SetTimeout(3000);
+    QByteArray value;
+    r = link.ReadObject(options.code, value);
+    link.Quit();
+    link.ClosePort();
+    if (r != Link::kOk)
+        return linkFailure(r);
+    lirexctl::printLine(Cp1251::toUnicode(value));
+    return lirexctl::Ok;
+}
+
+int runReceive(const QStringList& args)
+{
+    Options options;
+    QString error;
+    if (!parseOptions(args, options, error))
+        return lirexctl::usageError(QStringLiteral("ymodem-receive: %1").arg(error));
+    if (options.rest.size() != 1 || options.port.isEmpty())
+        return lirexctl::usageError(QStringLiteral("ymodem-receive needs --port DEV and a folder"));
+    const QString folder = options.rest.first();
+    if (!QFileInfo(folder).isDir())
+        return lirexctl::usageError(QStringLiteral("ymodem-receive: %1 is not a folder").arg(folder));
+    DeviceLink link;
+    ConsoleLinkUi ui;
+    if (!openLine(link, ui, options))
+        return linkFailure(Link::kNotConnected, Cp1251::fromUnicode(options.port));
+    QString name;
+    const LinkResult r = link.ReceiveFile(folder, name);
+    link.ClosePort();
+    if (r != Link::kOk)
+        return linkFailure(r);
+    if (name.isEmpty())
+        return linkFailure(Link::kNoSuchFile);
+    lirexctl::printLine(name);
+    return lirexctl::Ok;
+}
+
+int runSend(const QStringList& args)
+{
+    Options options;
+    QString error;
+    if (!parseOptions(args, options, error))
+        return lirexctl::usageError(QStringLiteral("ymodem-send: %1").arg(error));
+    if (options.rest.size() != 1 || options.port.isEmpty())
+        return lirexctl::usageError(QStringLiteral("ymodem-send needs --port DEV and a file"));
+    const QString file = options.rest.first();
+    if (!QFileInfo(file).isFile())
+        return linkFailure(Link::kNoSuchFile, Cp1251::fromUnicode(file));
+    DeviceLink link;
+    ConsoleLinkUi ui;
+    if (!openLine(link, ui, options))
+        return linkFailure(Link::kNotConnected, Cp1251::fromUnicode(options.port));
+    // The receiver asks for the file with "C".
+    LinkResult r = link.WaitForText("C", 60000);
+    if (r == Link::kOk) {
+        link.PurgeRead();
+        r = link.SendFile(file);
+    }
+    link.ClosePort();
+    if (r != Link::kOk)
+        return linkFailure(r);
+    return lirexctl::Ok;
+}
+
+const lirexctl::CommandRegistration regProbe { "probe",
+    "probe [--port DEV] [--model N] [--password P] [--code C]", &runProbe };
+const lirexctl::CommandRegistration regReceive { "ymodem-receive", "ymodem-receive --port DEV DIR", &runReceive };
+const lirexctl::CommandRegistration regSend { "ymodem-send", "ymodem-send --port DEV FILE", &runSend };
+
+} // namespace

@@ -1,0 +1,130 @@
+// lirexctl probe, ymodem-receive and ymodem-send: exit statuses, the one error line, and the
+// transfers against lrzsz and the device emulator.
+#include "support/lxdevice_process.h"
+#include "support/pty_peer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCtlLink : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_lirexctl;
+
+    QProcess* run(QProcess& process, const QStringList& args, const QString& dir = QString())
+    {
+        if (!dir.isEmpty())
+            process.setWorkingDirectory(dir);
+        process.start(m_lirexctl, args);
+        return &process;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_lirexctl = qEnvironmentVariable("LIREX_LIREXCTL");
+        QVERIFY2(QFile::exists(m_lirexctl), "LIREX_LIREXCTL does not name the built lirexctl");
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("receive without a port") << QStringList { "ymodem-receive", "." } << 2 << "ymodem-receive";
+        QTest::newRow("receive into a missing folder")
+            << QStringList { "ymodem-receive", "--port", "/dev/null", "/nonexistent" } << 2 << "not a folder";
+        QTest::newRow("send without a file") << QStringList { "ymodem-send", "--port", "/dev/null" } << 2 << "ymodem-send";
+        QTest::newRow("send a missing file")
+            << QStringList { "ymodem-send", "--port", "/dev/null", "/nonexistent/f" } << 1 << "Ошибка 103";
+        QTest::newRow("probe, unknown option") << QStringList { "probe", "--fast" } << 2 << "unknown option";
+        QTest::newRow("probe, bad model") << QStringList { "probe", "--model", "7" } << 2 << "--model";
+        QTest::newRow("probe, bad code") << QStringList { "probe", "--code", "9;0" } << 2 << "--code";
+        QTest::newRow("probe, no such port")
+            << QStringList { "probe", "--port", "/nonexistent/tty", "--password", "1" } << 1 << "Ошибка 106";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QProcess process;
+        run(process, args);
+        QVERIFY(process.waitForFinished(60000));
+        QTEST(process.exitCode(), "exitCode");
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QFETCH(QString, stderrHas);
+        QVERIFY2(err.contains(stderrHas), qPrintable(err));
+        QCOMPARE(err.count('\n'), 1);
+    }
+
+    void probeAgainstTheEmulator()
+    {
+        LxDeviceProcess device;
+        QString error;
+        QVERIFY2(device.start({ "--demo" }, &error), qPrintable(error));
+        QProcess good;
+        run(good, { "probe", "--port", QString::fromLocal8Bit(device.devicePath), "--password", "@101:1111", "--code", "0" });
+        QVERIFY(good.waitForFinished(60000));
+        QCOMPARE(good.exitCode(), 0);
+        QVERIFY(good.readAllStandardOutput().startsWith("101 1111 "));
+
+        QProcess wrong;
+        run(wrong, { "probe", "--port", QString::fromLocal8Bit(device.devicePath), "--password", "@101:9" });
+        QVERIFY(wrong.waitForFinished(60000));
+        QCOMPARE(wrong.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(wrong.readAllStandardError()), QStringLiteral("lirexctl: Ошибка 102: Неправильный пароль\n"));
+    }
+
+    void transfersAgainstLrzsz()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).mkdir("out");
+        QDir(dir.path()).mkdir("in");
+        QDir(dir.path()).mkdir("back");
+        QByteArray data;
+        for (int i = 0; i < 5000; ++i)
+            data.append(char(i * 7));
+        QFile file(dir.filePath("out/m.lxm"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        SocatPair pair(dir.path());
+        QVERIFY(pair.isValid());
+
+        QProcess sb;
+        sb.setWorkingDirectory(dir.filePath("out"));
+        sb.setStandardInputFile(pair.programEnd());
+        sb.setStandardOutputFile(pair.programEnd());
+        sb.start("sb", { "--ymodem", "-k", "m.lxm" });
+        QProcess receive;
+        run(receive, { "ymodem-receive", "--port", pair.linkEnd(), dir.filePath("in") });
+        QVERIFY(receive.waitForFinished(120000));
+        QCOMPARE(receive.exitCode(), 0);
+        QCOMPARE(receive.readAllStandardOutput(), QByteArray("m.lxm\n"));
+        QVERIFY(sb.waitForFinished(60000));
+        QFile in(dir.filePath("in/m.lxm"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), data);
+
+        QProcess rb;
+        rb.setWorkingDirectory(dir.filePath("back"));
+        rb.setStandardInputFile(pair.programEnd());
+        rb.setStandardOutputFile(pair.programEnd());
+        rb.start("rb", { "--ymodem", "-y" });
+        QProcess send;
+        run(send, { "ymodem-send", "--port", pair.linkEnd(), dir.filePath("in/m.lxm") });
+        QVERIFY(send.waitForFinished(120000));
+        QCOMPARE(send.exitCode(), 0);
+        QVERIFY(rb.waitForFinished(60000));
+        QFile back(dir.filePath("back/m.lxm"));
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), data);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCtlLink)
+#include "tst_ctl_link.moc"
