@@ -469,7 +469,8 @@ private slots:
     {
         SmtpTestServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        m_window->setSenderFactory([&server] { return std::make_unique<SmtpSender>(server.config()); });
+        SmtpSender sender(server.config());
+        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
         record("PCFwdEmail")->SetValue("owner@example.com");
         load();
         m_window->selectMessage(2);
@@ -506,7 +507,8 @@ private slots:
         options.refuse = QStringList { QStringLiteral("rcpt") };
         SmtpTestServer server(options);
         QVERIFY2(server.start(), qPrintable(server.error()));
-        m_window->setSenderFactory([&server] { return std::make_unique<SmtpSender>(server.config()); });
+        SmtpSender sender(server.config());
+        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
         load();
         ModalDriver driver;
         driver.expect([](QWidget* window) {

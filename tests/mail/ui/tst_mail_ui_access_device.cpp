@@ -138,12 +138,11 @@ private slots:
 
         m_read = std::make_unique<Tfrm_read>();
         m_ui = std::make_unique<ShellLinkUi>();
-        m_ui->setProgress(m_read.get());
         m_link = std::make_unique<DeviceLink>();
+        m_ui->setProgress(m_read.get(), [link = m_link.get()] { link->stop(); });
         m_link->setUi(m_ui.get());
         m_link->setPortSettings(1, QString::fromLocal8Bit(m_device->devicePath));
         m_link->setTempFolder(m_temp.path());
-        m_read->setStopHandler([link = m_link.get()] { link->stop(); });
         m_operations = std::make_unique<MailboxOperations>(*m_link);
 
         m_connected = true;
@@ -285,7 +284,8 @@ private slots:
     {
         SmtpTestServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        m_window->setSenderFactory([&server] { return std::make_unique<SmtpSender>(server.config()); });
+        SmtpSender sender(server.config());
+        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
         m_window->LoadTable(m_table.get());
         m_window->selectMessage(2);
         ModalDriver driver;
