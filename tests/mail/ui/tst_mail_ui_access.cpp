@@ -16,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -811,6 +813,27 @@ private slots:
         QCOMPARE(shown, m_temp.path());
         QCOMPARE(m_window->me_DownloadPath->text(), chosen.path());
         QCOMPARE(u(record("PCDownloadPath")->GetText()), chosen.path());
+    }
+
+    // The tree of the folder dialog: an existing folder given is selected in it, and choosing a
+    // folder in the tree puts its path into the field.
+    void folderDialogTree()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a/b")));
+        const QString a = QDir(root.path()).filePath(QStringLiteral("a"));
+        const QString b = QDir(a).filePath(QStringLiteral("b"));
+        Tfrm_dir dialog;
+        auto* model = qobject_cast<QFileSystemModel*>(dialog.tv_Dirs->model());
+        QVERIFY(model);
+        dialog.setPath(a);
+        QCOMPARE(model->filePath(dialog.tv_Dirs->currentIndex()), a);
+        QCOMPARE(dialog.path(), a);
+        dialog.tv_Dirs->setCurrentIndex(model->index(b));
+        QCOMPARE(dialog.path(), b);
+        dialog.setPath(QDir(root.path()).filePath(QStringLiteral("missing")));
+        QCOMPARE(model->filePath(dialog.tv_Dirs->currentIndex()), b); // a missing folder selects nothing new
+        QCOMPARE(dialog.path(), QDir(root.path()).filePath(QStringLiteral("missing")));
     }
 
     // A mailbox selected while a device operation waits is loaded once the operation returned.
