@@ -361,9 +361,7 @@ void Tfrm_main::buildTray()
     mn_Tray->setObjectName(QStringLiteral("mn_Tray"));
     mn_TrayOpen = mn_Tray->addAction(U("Открыть"));
     mn_TrayOpen->setObjectName(QStringLiteral("mn_TrayOpen"));
-    QFont bold = mn_TrayOpen->font();
-    bold.setBold(true);
-    mn_TrayOpen->setFont(bold); // the default item
+    mn_Tray->setDefaultAction(mn_TrayOpen);
     mn_TrayExit = mn_Tray->addAction(U("Выход"));
     mn_TrayExit->setObjectName(QStringLiteral("mn_TrayExit"));
     TrayIcon->setContextMenu(mn_Tray);

@@ -422,6 +422,11 @@ private Q_SLOTS:
         QCOMPARE(w.mn_Help->title(), U("Справка"));
         QCOMPARE(w.bt_Open->statusTip(), U("Открыть базу настроек"));
         QCOMPARE(w.bt_Save->statusTip(), U("Сохранить базу настроек"));
+        // The notification-area icon and its menu.
+        QCOMPARE(w.TrayIcon->toolTip(), QStringLiteral("Lirex"));
+        QCOMPARE(w.mn_TrayOpen->text(), U("Открыть"));
+        QCOMPARE(w.mn_TrayExit->text(), U("Выход"));
+        QCOMPARE(w.mn_Tray->defaultAction(), w.mn_TrayOpen);
         // The hint of the item under the mouse shows in the first status panel.
         QStatusTipEvent tip(w.mn_Exit->statusTip());
         QCoreApplication::sendEvent(&w, &tip);
