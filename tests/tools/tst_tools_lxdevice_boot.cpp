@@ -131,14 +131,14 @@ private slots:
     {
         QTemporaryDir dir;
         Scenario::writeMailboxes(dir.path(), Scenario::threeMessages());
-        Scenario::writeFile(dir.filePath("files/20010/WELCOME.lxm"), Scenario::deviceAudio(800));
+        Scenario::writeFile(dir.filePath("files/2001/WELCOME.lxm"), Scenario::deviceAudio(800));
         LxDeviceProcess device;
         QVERIFY(device.start({ "--state", dir.path(), "--off-ms", "500" }));
         PtyClient pty;
         QVERIFY(pty.open(device.devicePath));
         QVERIFY(pty.login("8261"));
         QCOMPARE(status(pty, " setp 001 4321 "), 0);
-        QCOMPARE(value(pty, " getp 20010 "), "{1:WELCOME.lxm:" + QByteArray::number(Scenario::deviceAudio(800).size()) + '}');
+        QCOMPARE(value(pty, " getp 2001 "), "{1:WELCOME.lxm:" + QByteArray::number(Scenario::deviceAudio(800).size()) + '}');
 
         QCOMPARE(device.control("power-cycle"), QByteArray("OK"));
         QVERIFY(pty.waitFor("Launching program...", 20000));
@@ -159,10 +159,10 @@ private slots:
         QVERIFY(pty.waitFor("Ready", 10000));
         QVERIFY(pty.login("4321", "ERROR"));
         QVERIFY(pty.login("8261"));
-        QCOMPARE(value(pty, " getp 20010 "), QByteArray("{}"));
+        QCOMPARE(value(pty, " getp 2001 "), QByteArray("{}"));
         QVERIFY(value(pty, " geto 600 ").startsWith("- 63 10 "));
         QVERIFY(pty.login("@101:1111", "ERROR"));
-        QVERIFY(!QFile::exists(dir.filePath("files/20010/WELCOME.lxm")));
+        QVERIFY(!QFile::exists(dir.filePath("files/2001/WELCOME.lxm")));
         const QByteArray settings = Scenario::readFile(dir.filePath("settings.lxc"));
         QVERIFY(!settings.contains("OwnerNum=101"));
         QVERIFY(Scenario::readFile(dir.filePath("mailboxes/0/messages.ini")).isEmpty());

@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("getp settings password") << settings << QByteArray(" getp 001 ") << 0 << QByteArray("8261");
         QTest::newRow("getp owner of mailbox 0") << settings << QByteArray(" getp 60001 ") << 0 << QByteArray("101");
         QTest::newRow("getp greeting without file") << settings << QByteArray(" getp 60010 ") << 0 << QByteArray("{}");
+        QTest::newRow("getp message file by its table code") << settings << QByteArray(" getp 2001 ") << 0 << QByteArray("{}");
+        QTest::newRow("a message file is no field of its table") << settings << QByteArray(" getp 20010 ") << 2 << QByteArray();
+        QTest::newRow("dl of an empty message file") << settings << QByteArray(" dl 2005 ") << -2 << QByteArray();
         QTest::newRow("getp unknown field") << settings << QByteArray(" getp 60099 ") << 2 << QByteArray();
         QTest::newRow("unknown word") << settings << QByteArray(" hello ") << 4 << QByteArray();
         QTest::newRow("dl not a file field") << settings << QByteArray(" dl 60001 ") << 2 << QByteArray();

@@ -30,7 +30,7 @@ private slots:
         QVERIFY(SelectModel(29));
         m_messages = Scenario::threeMessages();
         Scenario::writeMailboxes(m_dir.path(), m_messages);
-        Scenario::writeFile(m_dir.filePath("files/20030/GREETING.lxm"), Scenario::deviceAudio(3000, 350));
+        Scenario::writeFile(m_dir.filePath("files/2003/GREETING.lxm"), Scenario::deviceAudio(3000, 350));
         QString error;
         QVERIFY2(m_device.start({ "--state", m_dir.path(), "--baud", "38400" }, &error), qPrintable(error));
         m_link = std::make_unique<DeviceLink>();
@@ -89,13 +89,13 @@ private slots:
         QTemporaryDir into;
         QString wavName;
         m_link->SetTimeout(5000);
-        QCOMPARE(m_link->DownloadMessageFile("20030", into.path(), wavName), LinkResult(0));
+        QCOMPARE(m_link->DownloadMessageFile("2003", into.path(), wavName), LinkResult(0));
         QCOMPARE(wavName, QStringLiteral("GREETING.wav"));
         QByteArray expected;
         QCOMPARE(adpcmToWavData(Scenario::deviceAudio(3000, 350), expected), AudioResult::Ok);
         QCOMPARE(Scenario::readFile(into.filePath(wavName)), expected);
         m_link->SetTimeout(3000);
-        QCOMPARE(m_link->DownloadMessageFile("20020", into.path(), wavName), LinkResult(103));
+        QCOMPARE(m_link->DownloadMessageFile("2002", into.path(), wavName), LinkResult(103));
         m_link->CloseLink();
     }
 
@@ -109,14 +109,14 @@ private slots:
         const QString wav = from.filePath("hello there.wav");
         Scenario::writeFile(wav, Scenario::toneWav(7000, 500));
         m_link->SetTimeout(5000);
-        const LinkResult r = m_link->UploadMessageFile("20010", wav);
+        const LinkResult r = m_link->UploadMessageFile("2001", wav);
         QEXPECT_FAIL("", "the program's YMODEM sender sends the CRC of its data without the two closing zero "
                          "bytes, so no receiver takes its blocks", Abort);
         QCOMPARE(r, LinkResult(0));
         m_link->SetTimeout(3000);
         QByteArray value;
-        QCOMPARE(m_link->ReadParam("20010", value), LinkResult(0));
-        const QByteArray stored = Scenario::readFile(m_dir.filePath("files/20010/hello_there.lxm"));
+        QCOMPARE(m_link->ReadParam("2001", value), LinkResult(0));
+        const QByteArray stored = Scenario::readFile(m_dir.filePath("files/2001/hello_there.lxm"));
         QCOMPARE(stored, Scenario::deviceAudio(7000, 500));
         QCOMPARE(value, "{1:hello_there.lxm:" + QByteArray::number(stored.size()) + '}');
         m_link->CloseLink();

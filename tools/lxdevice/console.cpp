@@ -13,6 +13,7 @@
 #include "tables/lx_table_deviceinfo.h"
 
 #include <QDateTime>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -313,6 +314,8 @@ void Console::tokenDone(const QByteArray& token)
     if (m_skipping)
         return;
     if (m_tokens.isEmpty() && !commandWords().contains(token)) {
+        if (qEnvironmentVariableIsSet("LXDEVICE_TRACE"))
+            std::fprintf(stderr, "lxdevice console: unknown word %s\n", token.toHex().constData());
         answerError(kErrCommand);
         return;
     }
@@ -383,7 +386,7 @@ QByteArray Console::mailboxText() const
 {
     LX_TABLE* box = m_state.mailbox(m_mailbox);
     const QList<DeviceMessage>& list = m_state.messages.at(static_cast<size_t>(m_mailbox));
-    QByteArray text = m_state.objectText(box, mailboxCode());
+    QByteArray text = m_state.objectText(box);
     const qint64 bytes = m_state.messageBytes(m_mailbox);
     text += ' ' + QByteArray::number(list.size());
     text += ' ' + QByteArray::number((bytes + 239999) / 240000);
@@ -415,18 +418,13 @@ bool Console::messageSlot(const QByteArray& code, int& slot) const
 
 bool Console::fileAddress(const QByteArray& code, QByteArray& address) const
 {
-    LX_TABLE* table = nullptr;
-    LX_RECORD* record = nullptr;
     if (m_mode == Mode::Mailbox) {
         if (code != "10")
             return false;
         address = mailboxCode() + code;
         return true;
     }
-    if (!m_state.findField(code, table, record) || !DeviceState::isFileRecord(*record))
-        return false;
-    address = code;
-    return true;
+    return m_state.findFileField(code, address);
 }
 
 void Console::doGeto(const QByteArray& code)
@@ -436,7 +434,7 @@ void Console::doGeto(const QByteArray& code)
         return answerError(kErrObject);
     if (m_mode == Mode::Mailbox)
         return answerOk(mailboxText());
-    answerOk(m_state.objectText(table, code));
+    answerOk(m_state.objectText(table));
 }
 
 void Console::doSeto(const QByteArray& code, const QByteArrayList& values)
@@ -508,10 +506,10 @@ void Console::doGetp(const QByteArray& code)
     }
     LX_TABLE* table = nullptr;
     LX_RECORD* record = nullptr;
-    if (!m_state.findField(code, table, record))
+    if (!m_state.findField(code, table, record) || DeviceState::isFileRecord(*record))
         return answerError(kErrObject);
     if (table == SettingsBase::current().clock.get()) {
-        const QByteArrayList parts = m_state.objectText(table, table->GetValue()).split(' ');
+        const QByteArrayList parts = m_state.objectText(table).split(' ');
         const int index = table->IndexOfKey(record->Key);
         return answerOk(parts.value(index));
     }
@@ -547,7 +545,7 @@ void Console::doSetp(const QByteArray& code, const QByteArray& value)
         }
         if (!record)
             return answerError(kErrObject);
-    } else if (!m_state.findField(code, table, record)) {
+    } else if (!m_state.findField(code, table, record) || DeviceState::isFileRecord(*record)) {
         return answerError(kErrObject);
     }
     SettingsBase& base = SettingsBase::current();
