@@ -15,6 +15,7 @@
 #include "model/current_model.h"
 #include "model/device_model_row.h"
 #include "model/lx_error.h"
+#include "model/lx_record.h"
 #include "model/lx_table.h"
 #include "model/notifier.h"
 #include "model/table_editors.h"
@@ -307,10 +308,15 @@ void Tfrm_main::buildCentral()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFixedHeight(2);
     GroupBox1->setVisible(false);
+    lbl_Type = new QLabel(U("Тип устройства:"), GroupBox1);
     lbl_vType = new QLabel(GroupBox1);
+    lbl_SoftVer = new QLabel(U("Версия ПО"), GroupBox1);
     lbl_vSoftVer = new QLabel(GroupBox1);
+    lbl_FreeSpace = new QLabel(U("Объем своб. места в памяти:"), GroupBox1);
     lbl_vFreeSpace = new QLabel(GroupBox1);
     lbl_nDisc = new QLabel(U("Устройство не подключено"), GroupBox1);
+    for (QLabel* label : { lbl_Type, lbl_vType, lbl_SoftVer, lbl_vSoftVer, lbl_FreeSpace, lbl_vFreeSpace })
+        label->setVisible(false);
     treeLayout->addWidget(GroupBox1);
 
     pnl_editor = new EditorPanel(Splitter1);
@@ -361,9 +367,7 @@ void Tfrm_main::buildTray()
     mn_Tray->setObjectName(QStringLiteral("mn_Tray"));
     mn_TrayOpen = mn_Tray->addAction(U("Открыть"));
     mn_TrayOpen->setObjectName(QStringLiteral("mn_TrayOpen"));
-    QFont bold = mn_TrayOpen->font();
-    bold.setBold(true);
-    mn_TrayOpen->setFont(bold); // the default item
+    mn_Tray->setDefaultAction(mn_TrayOpen);
     mn_TrayExit = mn_Tray->addAction(U("Выход"));
     mn_TrayExit->setObjectName(QStringLiteral("mn_TrayExit"));
     TrayIcon->setContextMenu(mn_Tray);
@@ -789,6 +793,26 @@ void Tfrm_main::Disconnect()
         m_connection->ClosePort();
     ApplyWindowMode(found, false);
     ShowSelectedEditor();
+}
+
+void Tfrm_main::UpdateDeviceInfo(const LX_TABLE* deviceInfo)
+{
+    const bool shown = m_connected && deviceInfo;
+    for (QLabel* label : { lbl_Type, lbl_vType, lbl_SoftVer, lbl_vSoftVer, lbl_FreeSpace, lbl_vFreeSpace })
+        label->setVisible(shown);
+    lbl_nDisc->setVisible(!shown);
+    if (!shown)
+        return;
+    lbl_vType->setText(Cp1251::toUnicode(currentModel().Caption()));
+    const LX_RECORD* version = deviceInfo->FindRecord("SoftVer");
+    lbl_vSoftVer->setText(version ? Cp1251::toUnicode(version->GetText()) : QString());
+    // 240000 bytes are one minute of device audio.
+    const LX_RECORD* space = deviceInfo->FindRecord("FreeSpaceBytes");
+    bool ok = false;
+    qint64 bytes = space ? space->GetText().trimmed().toLongLong(&ok) : 0;
+    if (!ok)
+        bytes = 0;
+    lbl_vFreeSpace->setText(QString::number(bytes / 240000) + U(" мин."));
 }
 
 // ---------------------------------------------------------------- closing
