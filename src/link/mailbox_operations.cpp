@@ -16,17 +16,26 @@ namespace {
 constexpr int kMailboxLimitMs = 3000;
 
 // While alive, run-time updates of a mailbox table do not count as a change of the open
-// base: the window's mode is read as before, its request for Unsaved goes nowhere, and texts
-// the device sent that a record refuses are dropped without a message box.
+// base: the window's mode is read as before, its request for Unsaved goes nowhere, texts the
+// device sent that a record refuses are dropped without a message box, and the table keeps
+// its mark in the tree (what the device reports is never stored in the base, so a later
+// refresh of the tree must not take it for an unsaved change).
 class KeepDocumentState final : public WindowModeHook, public Notifier {
 public:
-    KeepDocumentState()
-        : m_window(WindowModeHook::install(this))
+    explicit KeepDocumentState(LX_TABLE& table)
+        : m_table(table)
+        , m_state(table.State)
+        , m_window(WindowModeHook::install(this))
         , m_notifier(Notifier::install(this))
     {
     }
     ~KeepDocumentState() override
     {
+        if (m_table.State != m_state) {
+            m_table.State = m_state;
+            m_table.UpdateNode();
+            m_table.PropagateStateUp(m_state);
+        }
         WindowModeHook::install(m_window);
         Notifier::install(m_notifier);
     }
@@ -35,6 +44,8 @@ public:
     void showMessage(const QByteArray&) override { }
 
 private:
+    LX_TABLE& m_table;
+    const qint8 m_state;
     WindowModeHook* m_window;
     Notifier* m_notifier;
 };
@@ -105,7 +116,7 @@ LinkResult MailboxOperations::ReadMailbox(LX_TABLE_MAILACCESS& table)
         return r;
     }
     {
-        KeepDocumentState keep;
+        KeepDocumentState keep(table);
         table.SetDeviceText(value);
     }
     QuitAndClose();
@@ -145,7 +156,7 @@ LinkResult MailboxOperations::DownloadMailboxMessage(LX_TABLE_MAILACCESS& table,
         LX_RECORD* flag = table.FindRecord("RTIsNew[" + QByteArray::number(messageNumber(code)) + "]");
         if (flag) {
             {
-                KeepDocumentState keep;
+                KeepDocumentState keep(table);
                 flag->SetValue("0");
             }
             m_link.WriteParam(flag->Code, flag->GetValue());

@@ -180,6 +180,7 @@ private slots:
     void readMailbox()
     {
         RecordingModeHook window;
+        m_table->State = 1;
         scriptLogin();
         m_peer->addRule(" geto 0 ", mailboxAnswer() + " OK\r\n#", 1);
         scriptQuit();
@@ -188,6 +189,8 @@ private slots:
         QCOMPARE(m_table->FindRecord("RTMessages[1]")->GetValue(), QByteArray("1:78:4000:070816110000"));
         QCOMPARE(m_table->FindRecord("RTIsNew[0]")->GetInt(), 1);
         QCOMPARE(window.unsavedRequests, 0);
+        // What the device reports is not a change of the base: the tree mark stays.
+        QCOMPARE(m_table->State, qint8(1));
         QCOMPARE(m_peer->pendingRules(), 0);
         QVERIFY(!m_link->isOpen());
         QVERIFY(m_ui.errors.isEmpty());
@@ -282,6 +285,7 @@ private slots:
     {
         const QByteArray adpcm = QByteArray(1500, '\x17');
         QVERIFY(m_table->FindRecord("RTIsNew[12]")->SetValue("1"));
+        m_table->State = 1;
         scriptLogin();
         m_peer->addRule(" dl 5012 ", "START\r\n", 1);
         m_peer->addRule("C", ymodemHeader("msg12.lxm", adpcm.size()), 1);
@@ -303,6 +307,7 @@ private slots:
         QCOMPARE(QDir(m_temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(m_table->FindRecord("RTIsNew[12]")->GetInt(), 0);
         QCOMPARE(window.unsavedRequests, 0);
+        QCOMPARE(m_table->State, qint8(1));
         QCOMPARE(m_ui.mailDownloadsBegun, 1);
         QCOMPARE(m_ui.mailDownloadsEnded, 1);
         QCOMPARE(m_ui.mailLines.last(), CP("Загрузка файла: 100%"));
