@@ -3,7 +3,10 @@
 #include "link/link_ui.h"
 #include "shell/device_connection.h"
 
+#include <functional>
+
 class DeviceLink;
+class Tfrm_read;
 class StoredSettings;
 
 // The main window's connect and disconnect over the device link: the port comes from the
@@ -23,10 +26,16 @@ private:
 };
 
 // The link's messages as the program's boxes: errors titled "Ошибка", the error dialogue as the
-// box with "Остановить", "Повторить" and "Пропустить". Status and download progress go nowhere
-// (the operations window shows them, and uses these boxes for its messages).
+// box with "Остановить", "Повторить" and "Пропустить". The progress of a message download goes
+// to the operations window when one is set (its "Отмена" stops the link), else nowhere.
 class ShellLinkUi final : public LinkUi {
 public:
+    void setProgress(Tfrm_read* window, std::function<void()> stop)
+    {
+        m_progress = window;
+        m_stop = std::move(stop);
+    }
+
     void showError(const QByteArray& text) override;
     void showInfo(const QByteArray& text) override;
     StepResult errorDialogue(const QByteArray& text, bool skipEnabled) override;
@@ -34,4 +43,8 @@ public:
     void beginMailDownload() override;
     void setMailProgressLine(const QByteArray& line) override;
     void endMailDownload() override;
+
+private:
+    Tfrm_read* m_progress = nullptr;
+    std::function<void()> m_stop;
 };

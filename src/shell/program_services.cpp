@@ -15,11 +15,23 @@
 #include "shell/link_connection.h"
 #include "shell/main_window.h"
 
+QPointer<Tfrm_read> frm_read;
 QPointer<Ted_mailaccess> ed_mailaccess_window;
 
+namespace {
+
+bool sameConfig(const SmtpConfig& a, const SmtpConfig& b)
+{
+    return a.host == b.host && a.port == b.port && a.userID == b.userID && a.fromName == b.fromName
+        && a.fromAddress == b.fromAddress && a.security == b.security && a.login == b.login && a.caFile == b.caFile
+        && a.timeoutMs == b.timeoutMs;
+}
+
+} // namespace
 
 ProgramServices::ProgramServices(Tfrm_main& main)
     : m_main(main)
+    , m_linkUi(std::make_unique<ShellLinkUi>())
     , m_link(std::make_unique<DeviceLink>())
 {
     if (!frm_read) {
@@ -27,8 +39,8 @@ ProgramServices::ProgramServices(Tfrm_main& main)
         frm_read = m_ownRead;
     }
     DeviceLink* link = m_link.get();
-    frm_read->setStopHandler([link] { link->stop(); });
-    m_link->setUi(frm_read);
+    m_linkUi->setProgress(frm_read, [link] { link->stop(); });
+    m_link->setUi(m_linkUi.get());
     m_link->setTempFolder(main.tempFolder());
     m_link->setPortSettings(main.settings().comPort(), main.settings().portDevice());
     m_connection = std::make_unique<LinkConnection>(*m_link, main.settings());
@@ -42,7 +54,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     }
     ed_mailaccess_window->setDevice(m_mailboxes.get());
     ed_mailaccess_window->setConnectedSource([&main] { return main.connected(); });
-    ed_mailaccess_window->setSenderFactory([this]() -> std::unique_ptr<MessageSender> { return makeSender(); });
+    ed_mailaccess_window->setSenderSource([this] { return sender(); });
     ed_mailaccess_window->setTempFolder(main.tempFolder());
     ed_mailaccess = ed_mailaccess_window;
 }
@@ -56,8 +68,6 @@ ProgramServices::~ProgramServices()
     if (ed_mailaccess_window)
         ed_mailaccess_window->setDevice(nullptr);
     m_link->setUi(nullptr);
-    if (frm_read)
-        frm_read->setStopHandler({});
     if (m_ownRead) {
         if (frm_read == m_ownRead.data())
             frm_read = nullptr;
@@ -69,6 +79,14 @@ std::unique_ptr<SmtpSender> ProgramServices::makeSender() const
 {
     return std::make_unique<SmtpSender>(
         SmtpConfig::fromSettings(m_main.settings()), &SecretStore::system(), frm_SendingEmail);
+}
+
+MessageSender* ProgramServices::sender()
+{
+    const SmtpConfig config = SmtpConfig::fromSettings(m_main.settings());
+    if (m_senders.empty() || !sameConfig(m_senders.back()->config(), config))
+        m_senders.push_back(makeSender());
+    return m_senders.back().get();
 }
 
 void ProgramServices::RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath, Report& report)
