@@ -109,10 +109,7 @@ private slots:
         const QString wav = from.filePath("hello there.wav");
         Scenario::writeFile(wav, Scenario::toneWav(7000, 500));
         m_link->SetTimeout(5000);
-        const LinkResult r = m_link->UploadMessageFile("2001", wav);
-        QEXPECT_FAIL("", "the program's YMODEM sender sends the CRC of its data without the two closing zero "
-                         "bytes, so no receiver takes its blocks", Abort);
-        QCOMPARE(r, LinkResult(0));
+        QCOMPARE(m_link->UploadMessageFile("2001", wav), LinkResult(0));
         m_link->SetTimeout(3000);
         QByteArray value;
         QCOMPARE(m_link->ReadParam("2001", value), LinkResult(0));
