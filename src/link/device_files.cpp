@@ -121,15 +121,17 @@ LinkResult DeviceLink::DownloadMessageFile(const QByteArray& code, const QString
     LinkResult status = 0;
     if (!ParseAnswer(m_rxBuffer, value, status))
         status = AnswerWait(nullptr);
-    if (status != Link::kOk)
-        return status;
-    if (r != Link::kOk)
-        return r;
+    const QString temporary = withSlash(m_tempFolder) + received;
+    if (status != Link::kOk || r != Link::kOk) {
+        // The device counts the transfer for nothing: neither does the program.
+        if (!received.isEmpty())
+            QFile::remove(temporary);
+        return status != Link::kOk ? status : r;
+    }
     // A batch without a file: there is nothing to convert.
     if (received.isEmpty())
         return Link::kNoSuchFile;
 
-    const QString temporary = withSlash(m_tempFolder) + received;
     const QFileInfo info(received);
     const QString wav = (info.suffix().isEmpty() ? received : received.left(received.size() - info.suffix().size() - 1))
         + QStringLiteral(".wav");

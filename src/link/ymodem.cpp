@@ -382,7 +382,7 @@ LinkResult send(ByteChannel& channel, const QString& path, Progress* progress)
         return abort(r);
     if (r != Link::kOk || answer != CRC_REQUEST)
         return abort(Link::kNoAnswer);
-    r = sendBlock(channel, QByteArrayView(), 0, false, false);
+    r = sendBlock(channel, QByteArrayView(), 0, false);
     // The file is complete once its EOT is acknowledged; a receiver that loses the
     // acknowledgement of the closing block does not make it incomplete.
     if (r != Link::kOk && r != Link::kNoAnswer)

@@ -67,16 +67,14 @@ void ShellLinkUi::setStatusText(const QByteArray&)
 
 void ShellLinkUi::beginMailDownload()
 {
-    if (m_progress) {
-        m_progress->setStopHandler(m_stop);
-        m_progress->beginMailDownload();
-    }
+    if (m_progress)
+        m_progress->beginMailDownload(m_stop);
 }
 
 void ShellLinkUi::setMailProgressLine(const QByteArray& line)
 {
     if (m_progress)
-        m_progress->setMailProgressLine(line);
+        m_progress->replaceLastDownloadLine(Cp1251::toUnicode(line));
 }
 
 void ShellLinkUi::endMailDownload()

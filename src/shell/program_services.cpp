@@ -2,6 +2,7 @@
 
 #include "core/stored_settings.h"
 #include "link/device_link.h"
+#include "mail/auto_check.h"
 #include "link/mailbox_operations.h"
 #include "link/ui/tfrm_read.h"
 #include "mail/secret_store.h"
@@ -14,6 +15,7 @@
 #include "shell/link_connection.h"
 #include "shell/main_window.h"
 
+QPointer<Tfrm_read> frm_read;
 QPointer<Ted_mailaccess> ed_mailaccess_window;
 
 namespace {
@@ -32,8 +34,10 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     , m_linkUi(std::make_unique<ShellLinkUi>())
     , m_link(std::make_unique<DeviceLink>())
 {
-    if (!frm_read)
-        frm_read = new Tfrm_read(&main);
+    if (!frm_read) {
+        m_ownRead = new Tfrm_read(&main);
+        frm_read = m_ownRead;
+    }
     DeviceLink* link = m_link.get();
     m_linkUi->setProgress(frm_read, [link] { link->stop(); });
     m_link->setUi(m_linkUi.get());
@@ -42,6 +46,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     m_connection = std::make_unique<LinkConnection>(*m_link, main.settings());
     m_mailboxes = std::make_unique<MailboxOperations>(*m_link);
     main.setConnection(m_connection.get());
+    main.setCheckRunner(this);
 
     if (!ed_mailaccess_window) {
         ed_mailaccess_window = new Ted_mailaccess(main.pnl_editor);
@@ -49,10 +54,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     }
     ed_mailaccess_window->setDevice(m_mailboxes.get());
     ed_mailaccess_window->setConnectedSource([&main] { return main.connected(); });
-    ed_mailaccess_window->setSenderFactory([&main]() -> std::unique_ptr<MessageSender> {
-        return std::make_unique<SmtpSender>(
-            SmtpConfig::fromSettings(main.settings()), &SecretStore::system(), frm_SendingEmail);
-    });
+    ed_mailaccess_window->setSenderSource([this] { return sender(); });
     ed_mailaccess_window->setTempFolder(main.tempFolder());
     ed_mailaccess = ed_mailaccess_window;
 }
@@ -60,17 +62,47 @@ ProgramServices::ProgramServices(Tfrm_main& main)
 ProgramServices::~ProgramServices()
 {
     m_main.setConnection(nullptr);
+    m_main.setCheckRunner(nullptr);
     if (ed_mailaccess == ed_mailaccess_window.data())
         ed_mailaccess = nullptr;
     if (ed_mailaccess_window)
         ed_mailaccess_window->setDevice(nullptr);
     m_link->setUi(nullptr);
+    if (m_ownRead) {
+        if (frm_read == m_ownRead.data())
+            frm_read = nullptr;
+        delete m_ownRead.data();
+    }
+}
+
+std::unique_ptr<SmtpSender> ProgramServices::makeSender() const
+{
+    return std::make_unique<SmtpSender>(
+        SmtpConfig::fromSettings(m_main.settings()), &SecretStore::system(), frm_SendingEmail);
 }
 
 MessageSender* ProgramServices::sender()
 {
     const SmtpConfig config = SmtpConfig::fromSettings(m_main.settings());
     if (m_senders.empty() || !sameConfig(m_senders.back()->config(), config))
-        m_senders.push_back(std::make_unique<SmtpSender>(config, &SecretStore::system(), frm_SendingEmail));
+        m_senders.push_back(makeSender());
     return m_senders.back().get();
+}
+
+void ProgramServices::RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath, Report& report)
+{
+    // The SMTP settings in force when the check starts serve the whole check.
+    const std::unique_ptr<SmtpSender> sender = makeSender();
+    SmtpSender* raw = sender.get();
+    AutoCheck check(*m_mailboxes, *sender, report, m_main.tempFolder(), m_main.unsentFolder());
+    check.setSendAbort([raw] { raw->abort(); });
+    m_check = &check;
+    check.run(base, basePath);
+    m_check = nullptr;
+}
+
+void ProgramServices::stop()
+{
+    if (m_check)
+        m_check->stop();
 }

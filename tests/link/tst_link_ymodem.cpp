@@ -234,7 +234,7 @@ private slots:
         QTest::newRow("NAK on the data block") << ack + "C" + nak + ack + ack + "C" + ack << 0 << 4;
         QTest::newRow("noise among the answers") << "C" + ack + "xC" + ack + ack + "C" + ack << 0 << 3;
         QTest::newRow("NAK on EOT") << ack + "C" + ack + nak + ack + "C" + ack << 0 << 3;
-        QTest::newRow("closing block not acknowledged") << ack + "C" + ack + ack + "C" << 0 << 3;
+        QTest::newRow("closing block not acknowledged") << ack + "C" + ack + ack + "C" << 0 << 4;
         QTest::newRow("CAN") << ack + "C" + QByteArray(1, char(Ymodem::CAN)) << 17 << 2;
         QTest::newRow("ten NAKs") << ack + "C" + nak.repeated(10) << 14 << 11;
         QTest::newRow("no C after EOT") << ack + "C" + ack + ack + ack << 100 << 2;

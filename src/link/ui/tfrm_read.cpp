@@ -1,16 +1,11 @@
 #include "link/ui/tfrm_read.h"
 
-#include "model/cp1251.h"
-#include "shell/link_connection.h"
-
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
-
-Tfrm_read* frm_read = nullptr;
 
 Tfrm_read::Tfrm_read(QWidget* parent)
     : QDialog(parent)
@@ -56,28 +51,9 @@ void Tfrm_read::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void Tfrm_read::showError(const QByteArray& text)
+void Tfrm_read::beginMailDownload(std::function<void()> stop)
 {
-    ShellLinkUi().showError(text);
-}
-
-void Tfrm_read::showInfo(const QByteArray& text)
-{
-    ShellLinkUi().showInfo(text);
-}
-
-StepResult Tfrm_read::errorDialogue(const QByteArray& text, bool skipEnabled)
-{
-    return ShellLinkUi().errorDialogue(text, skipEnabled);
-}
-
-void Tfrm_read::setStatusText(const QByteArray& text)
-{
-    m_statusText = Cp1251::toUnicode(text);
-}
-
-void Tfrm_read::beginMailDownload()
-{
+    m_stop = std::move(stop);
     OperationMode = MailDownload;
     showPanelOfMode();
     setModal(false);
@@ -85,21 +61,26 @@ void Tfrm_read::beginMailDownload()
     raise();
 }
 
-void Tfrm_read::setMailProgressLine(const QByteArray& line)
+void Tfrm_read::showDownloadPercent(int percent)
 {
-    const QString text = Cp1251::toUnicode(line);
-    if (mem_DLMail->document()->isEmpty()) {
-        mem_DLMail->setPlainText(text);
-        return;
-    }
-    QTextCursor cursor(mem_DLMail->document()->lastBlock());
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    replaceLastDownloadLine(QStringLiteral("Загрузка файла: ") + QString::number(percent) + QLatin1Char('%'));
 }
 
 void Tfrm_read::endMailDownload()
 {
     hide();
+    m_stop = nullptr;
+}
+
+void Tfrm_read::replaceLastDownloadLine(const QString& line)
+{
+    if (mem_DLMail->document()->isEmpty()) {
+        mem_DLMail->setPlainText(line);
+        return;
+    }
+    QTextCursor cursor(mem_DLMail->document()->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(line);
 }
 
 void Tfrm_read::bt_DLMailCancelClick()

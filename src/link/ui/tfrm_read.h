@@ -1,7 +1,5 @@
 #pragma once
 
-#include "link/link_ui.h"
-
 #include <QDialog>
 #include <functional>
 
@@ -12,11 +10,8 @@ class QShowEvent;
 // The operations window: every long device operation is shown through it, each with its own
 // panel; the window shows only the panel of its current mode and takes that panel's size.
 // Mode 5 shows the progress of a message download (not modal) with the button "Отмена", which
-// stops the download at its next wait.
-//
-// As the link's window side it takes the status text and the download progress; its message
-// boxes and the error dialogue are the program's own boxes.
-class Tfrm_read : public QDialog, public LinkUi {
+// stops the download at its next wait. The link's window side (ShellLinkUi) drives it.
+class Tfrm_read : public QDialog {
     Q_OBJECT
 public:
     enum Mode : quint8 {
@@ -30,24 +25,16 @@ public:
 
     explicit Tfrm_read(QWidget* parent = nullptr);
 
-    // What "Отмена" (and "Стоп") do: stop the device link's current wait.
-    void setStopHandler(std::function<void()> stop) { m_stop = std::move(stop); }
-
     quint8 OperationMode = ReadSettings;
 
-    // LinkUi.
-    void showError(const QByteArray& text) override;
-    void showInfo(const QByteArray& text) override;
-    StepResult errorDialogue(const QByteArray& text, bool skipEnabled) override;
-    // Status panel 1 (shown on the read/write panel).
-    void setStatusText(const QByteArray& text) override;
-    // Switches to mode 5 and shows the window without modality.
-    void beginMailDownload() override;
+    // Switches to mode 5 and shows the window without modality; "Отмена" calls `stop` until
+    // the download ends.
+    void beginMailDownload(std::function<void()> stop);
+    // "Загрузка файла: " + percent + "%" as the last progress line.
+    void showDownloadPercent(int percent);
     // Replaces the memo's last line with `line` (or makes it the first line of an empty memo).
-    void setMailProgressLine(const QByteArray& line) override;
-    void endMailDownload() override;
-
-    QString statusText() const { return m_statusText; }
+    void replaceLastDownloadLine(const QString& line);
+    void endMailDownload();
 
     // Mode 5 panel.
     QWidget* pn_DLMail = nullptr;
@@ -62,8 +49,4 @@ private:
     void showPanelOfMode();
 
     std::function<void()> m_stop;
-    QString m_statusText;
 };
-
-// The one operations window, created at start (null before).
-extern Tfrm_read* frm_read;

@@ -728,7 +728,7 @@ void Ted_mailaccess::bt_MessageEmailClick()
     const QString path = makeFileReady();
     if (path.isEmpty() || m_selected != index)
         return;
-    const std::unique_ptr<MessageSender> sender = m_senderFactory ? m_senderFactory() : nullptr;
+    MessageSender* sender = m_sender ? m_sender() : nullptr;
     if (!sender)
         return;
     const QByteArray subject = CP("Голосовое сообщение на ящик ")

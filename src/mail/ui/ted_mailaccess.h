@@ -42,10 +42,9 @@ public:
     void setDevice(MailboxDevice* device) { m_device = device; }
     // The main window's connected flag.
     void setConnectedSource(std::function<bool()> connected) { m_connected = std::move(connected); }
-    // Makes the e-mail sender for one send, with the settings in force at that time (may
-    // answer null: nothing is sent).
-    using SenderFactory = std::function<std::unique_ptr<MessageSender>()>;
-    void setSenderFactory(SenderFactory factory) { m_senderFactory = std::move(factory); }
+    // The e-mail sender with the settings in force at the time of a send (may answer null:
+    // nothing is sent). The sender must outlive the send.
+    void setSenderSource(std::function<MessageSender*()> sender) { m_sender = std::move(sender); }
     // The program's temp folder.
     void setTempFolder(const QString& folder) { m_tempFolder = folder; }
     // Replaces the player (by default the media framework's).
@@ -154,7 +153,7 @@ private:
 
     MailboxDevice* m_device = nullptr;
     std::function<bool()> m_connected;
-    SenderFactory m_senderFactory;
+    std::function<MessageSender*()> m_sender;
     QString m_tempFolder;
     std::unique_ptr<WavPlayer> m_player;
     QString m_saveFolder;

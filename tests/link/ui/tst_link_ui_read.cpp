@@ -1,5 +1,4 @@
 #include "link/ui/tfrm_read.h"
-#include "model/cp1251.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,8 +12,7 @@ private slots:
     {
         Tfrm_read window;
         int stops = 0;
-        window.setStopHandler([&stops] { ++stops; });
-        window.beginMailDownload();
+        window.beginMailDownload([&stops] { ++stops; });
         QCOMPARE(window.OperationMode, quint8(Tfrm_read::MailDownload));
         QVERIFY(window.isVisible());
         QVERIFY(!window.isModal());
@@ -23,12 +21,12 @@ private slots:
         QCOMPARE(window.bt_DLMailCancel->text(), QStringLiteral("Отмена"));
 
         // Each percentage replaces the last line; the first goes into the empty memo.
-        window.setMailProgressLine(CP("Загрузка файла: 10%"));
+        window.showDownloadPercent(10);
         QCOMPARE(window.mem_DLMail->toPlainText(), QStringLiteral("Загрузка файла: 10%"));
-        window.setMailProgressLine(CP("Загрузка файла: 55%"));
+        window.showDownloadPercent(55);
         QCOMPARE(window.mem_DLMail->toPlainText(), QStringLiteral("Загрузка файла: 55%"));
         window.mem_DLMail->appendPlainText(QStringLiteral("строка"));
-        window.setMailProgressLine(CP("Загрузка файла: 100%"));
+        window.replaceLastDownloadLine(QStringLiteral("Загрузка файла: 100%"));
         QCOMPARE(
             window.mem_DLMail->toPlainText(), QStringLiteral("Загрузка файла: 55%\nЗагрузка файла: 100%"));
 
@@ -36,9 +34,8 @@ private slots:
         QCOMPARE(stops, 1);
         window.endMailDownload();
         QVERIFY(!window.isVisible());
-
-        window.setStatusText(CP("Файл: 1.lxm: 40%"));
-        QCOMPARE(window.statusText(), QStringLiteral("Файл: 1.lxm: 40%"));
+        window.bt_DLMailCancel->click(); // no download: nothing to stop
+        QCOMPARE(stops, 1);
     }
 };
 

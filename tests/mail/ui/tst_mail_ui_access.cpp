@@ -16,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -370,6 +372,21 @@ private slots:
         QCOMPARE(m_window->tb_Mail->value(), 0);
     }
 
+    // Leaving the mailbox stops a message that plays; its settings stay as committed.
+    void leavingStopsPlaying()
+    {
+        load();
+        m_window->mp_MailPlay->click();
+        QCOMPARE(m_player->state(), WavPlayer::State::Playing);
+        m_window->me_FwdEmail->setText(QStringLiteral("a@example.com"));
+        m_window->LeaveTable();
+        QCOMPARE(m_player->state(), WavPlayer::State::Closed);
+        QVERIFY(!m_window->tmr_Mail->isActive());
+        QVERIFY(m_window->mp_MailPlay->isEnabled());
+        QVERIFY(!m_window->mp_MailPause->isEnabled());
+        QCOMPARE(record("PCFwdEmail")->GetText(), QByteArray("a@example.com"));
+    }
+
     void playerErrorIsShown()
     {
         CaptureNotifier notifier;
@@ -454,7 +471,8 @@ private slots:
     {
         SmtpTestServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        m_window->setSenderFactory([&server] { return std::make_unique<SmtpSender>(server.config()); });
+        SmtpSender sender(server.config());
+        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
         record("PCFwdEmail")->SetValue("owner@example.com");
         load();
         m_window->selectMessage(2);
@@ -491,7 +509,8 @@ private slots:
         options.refuse = QStringList { QStringLiteral("rcpt") };
         SmtpTestServer server(options);
         QVERIFY2(server.start(), qPrintable(server.error()));
-        m_window->setSenderFactory([&server] { return std::make_unique<SmtpSender>(server.config()); });
+        SmtpSender sender(server.config());
+        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
         load();
         ModalDriver driver;
         driver.expect([](QWidget* window) {
@@ -794,6 +813,27 @@ private slots:
         QCOMPARE(shown, m_temp.path());
         QCOMPARE(m_window->me_DownloadPath->text(), chosen.path());
         QCOMPARE(u(record("PCDownloadPath")->GetText()), chosen.path());
+    }
+
+    // The tree of the folder dialog: an existing folder given is selected in it, and choosing a
+    // folder in the tree puts its path into the field.
+    void folderDialogTree()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a/b")));
+        const QString a = QDir(root.path()).filePath(QStringLiteral("a"));
+        const QString b = QDir(a).filePath(QStringLiteral("b"));
+        Tfrm_dir dialog;
+        auto* model = qobject_cast<QFileSystemModel*>(dialog.tv_Dirs->model());
+        QVERIFY(model);
+        dialog.setPath(a);
+        QCOMPARE(model->filePath(dialog.tv_Dirs->currentIndex()), a);
+        QCOMPARE(dialog.path(), a);
+        dialog.tv_Dirs->setCurrentIndex(model->index(b));
+        QCOMPARE(dialog.path(), b);
+        dialog.setPath(QDir(root.path()).filePath(QStringLiteral("missing")));
+        QCOMPARE(model->filePath(dialog.tv_Dirs->currentIndex()), b); // a missing folder selects nothing new
+        QCOMPARE(dialog.path(), QDir(root.path()).filePath(QStringLiteral("missing")));
     }
 
     // A mailbox selected while a device operation waits is loaded once the operation returned.
