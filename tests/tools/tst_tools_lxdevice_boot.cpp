@@ -191,7 +191,12 @@ private slots:
         PtyClient pty;
         QVERIFY(pty.open(path));
         QVERIFY(pty.waitFor("2\r\n", 10000));
+        QVERIFY(!pty.received().contains("Press L"));
+        pty.send("L");
+        QVERIFY(pty.waitFor("Load new program(Y/N)?", 3000));
+        pty.send("N");
         QVERIFY(pty.waitFor("Launching program...", 10000));
+        QVERIFY(!pty.received().contains("Start YModem upload"));
         QVERIFY(pty.waitFor("Ready", 10000));
         QVERIFY(pty.login("8261"));
         QCOMPARE(value(pty, " getp 903 "), QByteArray("28"));

@@ -377,6 +377,13 @@ private slots:
         QVERIFY(!QFileInfo(dir.filePath("tty")).isSymLink());
         QVERIFY(QFile::exists(dir.filePath("settings.lxc")));
         QVERIFY(QFile::exists(dir.filePath("device.ini")));
+
+        // The control command ends it the same way.
+        LxDeviceProcess second;
+        QVERIFY(second.start({ "--state", dir.path() }));
+        QCOMPARE(second.control("shutdown"), QByteArray("OK"));
+        QVERIFY(second.process.waitForFinished(20000));
+        QCOMPARE(second.process.exitCode(), 0);
     }
 
     void models_data()
