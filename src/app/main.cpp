@@ -1,13 +1,16 @@
-#include "link/device_link.h"
+#include "editors/tfrm_editbox.h"
 #include "mail/ui/auto_mode_settings_dialog.h"
 #include "mail/ui/sending_email_window.h"
 #include "mail/ui/smtp_settings_dialog.h"
 #include "model/pending_events.h"
 #include "shell/application.h"
 #include "shell/dialog_notifier.h"
-#include "shell/link_connection.h"
+#include "shell/editor_panel.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
+#include "mail/ui/ted_mailaccess.h"
+#include "link/ui/tfrm_read.h"
+#include "shell/program_services.h"
 #include "shell/small_dialogs.h"
 
 int main(int argc, char** argv)
@@ -21,31 +24,31 @@ int main(int argc, char** argv)
     Notifier::install(&notifier);
     PendingEvents::setHook([] { QCoreApplication::processEvents(); });
 
-    // Every window is created once, in this order, and kept for the whole run.
+    // Every window is created once, in this order, and kept for the whole run (the windows of
+    // the settings-base editor are not part of this edition).
     Tfrm_main::Options options;
     options.arguments = LirexApplication::arguments().mid(1);
     Tfrm_main main(options);
+    frm_read = new Tfrm_read(&main);
+    new Tfrm_editbox(&main);
     frm_new = new Tfrm_new(&main);
     frm_ComPort = new Tfrm_ComPort(&main);
     frm_msg_err_ari = new Tfrm_msg_err_ari(&main);
     frm_msg_warn_query_all = new Tfrm_msg_warn_query_all(&main);
     frm_msg_warn_query = new Tfrm_msg_warn_query(&main);
     frm_about = new Tfrm_about(&main);
+    // The mailbox access window brings its folder, e-mail and mailbox-settings dialogs.
+    ed_mailaccess_window = new Ted_mailaccess(main.pnl_editor);
+    ed_mailaccess_window->hide();
     frm_SMTPSettings = new Tfrm_SMTPSettings(&main);
     frm_SendingEmail = new Tfrm_SendingEmail(&main);
     frm_auto_mode_settings = new Tfrm_auto_mode_settings(&main);
 
-    // The one device link.
-    ShellLinkUi linkUi;
-    DeviceLink link;
-    link.setUi(&linkUi);
-    link.setTempFolder(main.tempFolder());
-    LinkConnection connection(link, main.settings());
-    main.setConnection(&connection);
+    // The device link, the mailbox operations and the e-mail sender behind the windows.
+    ProgramServices services(main);
 
     main.show();
     const int status = app.exec();
-    main.setConnection(nullptr);
     PendingEvents::setHook({});
     Notifier::install(nullptr);
     return status;

@@ -1,6 +1,5 @@
 #include "ctl/check_session.h"
 
-#include "core/port_choice.h"
 #include "core/work_folders.h"
 #include "ctl/commands.h"
 #include "ctl/mailbox_link.h"
@@ -17,6 +16,7 @@
 #include "model/lx_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace lirexctl {
@@ -94,12 +94,11 @@ int CheckSession::open(const QString& command, QStringList args)
     if (!m_temp.isValid())
         return failure(QStringLiteral("cannot create a temporary folder: %1").arg(m_temp.errorString()));
 
-    const QString device = port ? *port
-        : IsUsbModel()          ? qEnvironmentVariable("LIREX_PORT")
-                                : ChooseSerialPort(m_settings.comPort(), m_settings.portDevice());
-    m_device = openMailboxDevice(device, &error);
-    if (!m_device)
-        return failure(error);
+    // --port wins over LIREX_PORT; without it the link chooses as the window program does.
+    if (port)
+        qputenv("LIREX_PORT", QFile::encodeName(*port));
+    m_device = openMailboxDevice(
+        port.value_or(QString()), m_settings.comPort(), m_settings.portDevice(), m_temp.path());
 
     m_report = std::make_unique<ReportModel>();
     if (log)

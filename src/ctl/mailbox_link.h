@@ -7,9 +7,11 @@ class MailboxDevice;
 
 namespace lirexctl {
 
-// The device link of the headless commands, on the serial device `port` (for a USB model the
-// link finds the adapter's port itself when `port` is empty). Nothing, with the reason in
-// `error`, when no link can be made.
-std::unique_ptr<MailboxDevice> openMailboxDevice(const QString& port, QString* error);
+// The device link of the headless commands: the mailbox operations over the serial port.
+// `port` names the device file (empty: LIREX_PORT, the stored "PortDevice", the USB adapter of
+// a USB model or the stored COM number, as the window program chooses); message files pass
+// through `tempFolder`.
+std::unique_ptr<MailboxDevice> openMailboxDevice(
+    const QString& port, qint32 comPort, const QString& portDevice, const QString& tempFolder);
 
 } // namespace lirexctl

@@ -86,7 +86,8 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
             result.unsent = UnsentPass(m_sender, m_report, m_unsentFolder, [this] { return m_stop; });
             result.failures += result.unsent.failed;
         } else if (!UnsentQueue::list(m_unsentFolder).isEmpty()) {
-            m_report.write(CP("Папку \\Unsent обрабатывает другая проверка: отправка отложена"), ReportKind::NewLine);
+            m_report.write(
+                CP("Папку \\Unsent обрабатывает другая проверка: отправка отложена"), ReportKind::NewLine);
         }
     }
     if (m_stop) {

@@ -2,6 +2,7 @@
 
 #include "core/stored_settings.h"
 #include "link/device_link.h"
+#include "link/ui/tfrm_read.h"
 #include "model/cp1251.h"
 #include "shell/dialog_notifier.h"
 #include "shell/message_boxes.h"
@@ -58,22 +59,22 @@ StepResult ShellLinkUi::errorDialogue(const QByteArray& text, bool skipEnabled)
     }
 }
 
-void ShellLinkUi::setStatusText(const QByteArray& text)
+void ShellLinkUi::setStatusText(const QByteArray&)
 {
-    if (m_progress)
-        m_progress->setStatusText(text);
+    // Status panel 1 of the operations window belongs to the settings transfers, which this
+    // edition does not show.
 }
 
 void ShellLinkUi::beginMailDownload()
 {
     if (m_progress)
-        m_progress->beginMailDownload();
+        m_progress->beginMailDownload(m_stop);
 }
 
 void ShellLinkUi::setMailProgressLine(const QByteArray& line)
 {
     if (m_progress)
-        m_progress->setMailProgressLine(line);
+        m_progress->replaceLastDownloadLine(Cp1251::toUnicode(line));
 }
 
 void ShellLinkUi::endMailDownload()

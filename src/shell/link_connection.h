@@ -3,7 +3,10 @@
 #include "link/link_ui.h"
 #include "shell/device_connection.h"
 
+#include <functional>
+
 class DeviceLink;
+class Tfrm_read;
 class StoredSettings;
 
 // The main window's connect and disconnect over the device link: the port comes from the
@@ -23,11 +26,15 @@ private:
 };
 
 // The link's messages as the program's boxes: errors titled "Ошибка", the error dialogue as the
-// box with "Остановить", "Повторить" and "Пропустить". Status and download progress go to
-// `progress` when one is set (the operations window), else nowhere.
+// box with "Остановить", "Повторить" and "Пропустить". The progress of a message download goes
+// to the operations window when one is set (its "Отмена" stops the link), else nowhere.
 class ShellLinkUi final : public LinkUi {
 public:
-    void setProgress(LinkUi* progress) { m_progress = progress; }
+    void setProgress(Tfrm_read* window, std::function<void()> stop)
+    {
+        m_progress = window;
+        m_stop = std::move(stop);
+    }
 
     void showError(const QByteArray& text) override;
     void showInfo(const QByteArray& text) override;
@@ -38,5 +45,6 @@ public:
     void endMailDownload() override;
 
 private:
-    LinkUi* m_progress = nullptr;
+    Tfrm_read* m_progress = nullptr;
+    std::function<void()> m_stop;
 };

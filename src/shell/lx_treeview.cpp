@@ -187,6 +187,7 @@ QRect LxTreeView::expandButtonRect(QTreeWidgetItem* item) const
 
 void LxTreeView::mousePressEvent(QMouseEvent* event)
 {
+    setFocus(Qt::MouseFocusReason);
     QTreeWidgetItem* item = itemAt(event->position().toPoint());
     if (!item) {
         event->accept();

@@ -3,9 +3,11 @@
 #include "core/startup_base.h"
 #include "core/stored_settings.h"
 #include "core/work_folders.h"
+#include "mail/auto_check.h"
 #include "mail/lx_mailaccess_base.h"
 #include "mail/mailbox_base_file.h"
 #include "mail/report_model.h"
+#include "mail/scan_scheduler.h"
 #include "mail/ui/auto_mode_panel.h"
 #include "mail/ui/auto_mode_settings_dialog.h"
 #include "mail/ui/smtp_settings_dialog.h"
@@ -13,6 +15,7 @@
 #include "model/current_model.h"
 #include "model/device_model_row.h"
 #include "model/lx_error.h"
+#include "model/lx_record.h"
 #include "model/lx_table.h"
 #include "model/notifier.h"
 #include "model/table_editors.h"
@@ -305,10 +308,15 @@ void Tfrm_main::buildCentral()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFixedHeight(2);
     GroupBox1->setVisible(false);
+    lbl_Type = new QLabel(U("Тип устройства:"), GroupBox1);
     lbl_vType = new QLabel(GroupBox1);
+    lbl_SoftVer = new QLabel(U("Версия ПО"), GroupBox1);
     lbl_vSoftVer = new QLabel(GroupBox1);
+    lbl_FreeSpace = new QLabel(U("Объем своб. места в памяти:"), GroupBox1);
     lbl_vFreeSpace = new QLabel(GroupBox1);
     lbl_nDisc = new QLabel(U("Устройство не подключено"), GroupBox1);
+    for (QLabel* label : { lbl_Type, lbl_vType, lbl_SoftVer, lbl_vSoftVer, lbl_FreeSpace, lbl_vFreeSpace })
+        label->setVisible(false);
     treeLayout->addWidget(GroupBox1);
 
     pnl_editor = new EditorPanel(Splitter1);
@@ -359,9 +367,7 @@ void Tfrm_main::buildTray()
     mn_Tray->setObjectName(QStringLiteral("mn_Tray"));
     mn_TrayOpen = mn_Tray->addAction(U("Открыть"));
     mn_TrayOpen->setObjectName(QStringLiteral("mn_TrayOpen"));
-    QFont bold = mn_TrayOpen->font();
-    bold.setBold(true);
-    mn_TrayOpen->setFont(bold); // the default item
+    mn_Tray->setDefaultAction(mn_TrayOpen);
     mn_TrayExit = mn_Tray->addAction(U("Выход"));
     mn_TrayExit->setObjectName(QStringLiteral("mn_TrayExit"));
     TrayIcon->setContextMenu(mn_Tray);
@@ -621,6 +627,9 @@ void Tfrm_main::OpenBaseFromPath(const QString& path)
 
 void Tfrm_main::OpenBase()
 {
+    // Changes not yet saved are not dropped without the question.
+    if (!AskSaveChanges())
+        return;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = U("Открыть конфигурацию");
@@ -685,6 +694,8 @@ void Tfrm_main::SaveBaseAs()
 
 void Tfrm_main::ImportBase()
 {
+    if (!AskSaveChanges())
+        return;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = U("Открыть");
@@ -784,6 +795,26 @@ void Tfrm_main::Disconnect()
     ShowSelectedEditor();
 }
 
+void Tfrm_main::UpdateDeviceInfo(const LX_TABLE* deviceInfo)
+{
+    const bool shown = m_connected && deviceInfo;
+    for (QLabel* label : { lbl_Type, lbl_vType, lbl_SoftVer, lbl_vSoftVer, lbl_FreeSpace, lbl_vFreeSpace })
+        label->setVisible(shown);
+    lbl_nDisc->setVisible(!shown);
+    if (!shown)
+        return;
+    lbl_vType->setText(Cp1251::toUnicode(currentModel().Caption()));
+    const LX_RECORD* version = deviceInfo->FindRecord("SoftVer");
+    lbl_vSoftVer->setText(version ? Cp1251::toUnicode(version->GetText()) : QString());
+    // 240000 bytes are one minute of device audio.
+    const LX_RECORD* space = deviceInfo->FindRecord("FreeSpaceBytes");
+    bool ok = false;
+    qint64 bytes = space ? space->GetText().trimmed().toLongLong(&ok) : 0;
+    if (!ok)
+        bytes = 0;
+    lbl_vFreeSpace->setText(QString::number(bytes / 240000) + U(" мин."));
+}
+
 // ---------------------------------------------------------------- closing
 
 void Tfrm_main::closeEvent(QCloseEvent* event)
@@ -832,8 +863,7 @@ void Tfrm_main::restoreFromTray()
 void Tfrm_main::showScanTime(int seconds)
 {
     pnl_AutoMode->lbl_ScanStatus->setText(U("Время следующей проверки"));
-    pnl_AutoMode->lbl_ScanTime->setText(
-        QLocale::system().toString(QTime::currentTime().addSecs(seconds), QLocale::LongFormat));
+    pnl_AutoMode->lbl_ScanTime->setText(longTimeText(QTime::currentTime().addSecs(seconds)));
 }
 
 void Tfrm_main::EnterAutoMode()
@@ -887,16 +917,11 @@ void Tfrm_main::ScanNow()
     if (m_checkRunner) {
         m_checkRunner->RunCheck(*m_base, m_basePath, *m_report);
     } else {
-        const QLocale locale = QLocale::system();
-        const QDateTime now = QDateTime::currentDateTime();
-        m_report->write(Cp1251::fromUnicode(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                            + locale.toString(now.time(), QLocale::LongFormat))
-                + CP(" Проверка, база: ") + Cp1251::fromUnicode(QDir::toNativeSeparators(m_basePath)),
-            ReportKind::NewLine);
+        m_report->write(AutoCheck::headerLine(QDateTime::currentDateTime(), m_basePath), ReportKind::NewLine);
     }
 
     // An interval outside 1 to 1000 minutes (only by editing the settings store) is clamped.
-    const int minutes = qBound(1, m_settings->autoModeIntervalMin(), 1000);
+    const int minutes = ScanScheduler::clampInterval(m_settings->autoModeIntervalMin());
     showScanTime(minutes * 60);
     tmr_Scan->start(minutes * 60000);
     pnl_AutoMode->setButtonsEnabled(true);

@@ -12,6 +12,7 @@ class AutoCheckRunner;
 class DeviceConnection;
 class EditorPanel;
 class LX_MAILACCESS_BASE;
+class LX_TABLE;
 class LxTreeView;
 class QAction;
 class QLabel;
@@ -79,6 +80,10 @@ public:
 
     void Connect();
     void Disconnect();
+    // Refreshes the device information group from the device-information table (done after
+    // the settings are written to the device): model, software version and free minutes while
+    // connected, "Устройство не подключено" otherwise.
+    void UpdateDeviceInfo(const LX_TABLE* deviceInfo);
 
     void EnterAutoMode();
     void LeaveAutoMode();
@@ -111,6 +116,9 @@ public:
     QLabel* stStatus1;
     QLabel* stStatus2;
     QWidget* GroupBox1;
+    QLabel* lbl_Type;
+    QLabel* lbl_SoftVer;
+    QLabel* lbl_FreeSpace;
     QLabel* lbl_vType;
     QLabel* lbl_vSoftVer;
     QLabel* lbl_vFreeSpace;

@@ -56,9 +56,10 @@ QPushButton* MessageBoxBase::addButton(const QString& caption, int result)
     auto* button = new QPushButton(caption, this);
     button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
-    m_buttons->insertWidget(m_buttons->count() - 1, button);
-    if (m_buttons->count() == 2)
+    // The buttons stand together in the middle, between two stretches.
+    if (m_buttons->count() == 1)
         m_buttons->addStretch();
+    m_buttons->insertWidget(m_buttons->count() - 1, button);
     return button;
 }
 

@@ -1,8 +1,13 @@
 #include "model/cp1251.h"
+#include "support/lxdevice_process.h"
+#include "support/smtp_test_server.h"
+#include "support/test_wav.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +39,71 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// An environment with settings and data folders of its own under `root`: the stored settings
+// name the SMTP server on `smtpPort` and the serial model.
+QProcessEnvironment privateEnvironment(const QString& root, quint16 smtpPort)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", root + "/home");
+    env.insert("XDG_CONFIG_HOME", root + "/config");
+    env.insert("XDG_DATA_HOME", root + "/data");
+    env.insert("XDG_CACHE_HOME", root + "/cache");
+    env.remove("LIREX_PORT");
+    QSettings settings(root + "/config/Brask/Lirex.ini", QSettings::IniFormat);
+    settings.setValue("ConfigID", 29);
+    settings.setValue("SMTPHost", "127.0.0.1");
+    settings.setValue("SMTPPort", smtpPort);
+    settings.setValue("SMTPUserID", "lirex-pc");
+    settings.setValue("SMTPFromAddress", "box@example.com");
+    settings.setValue("AutoModeIntervalMin", 5);
+    settings.sync();
+    return env;
+}
+
+// The emulator with the mailbox 25 (password 63) in use.
+bool startDevice(LxDeviceProcess& device, const QString& root, const QStringList& extra = {})
+{
+    const QString state = root + "/state";
+    QDir().mkpath(state);
+    QFile file(state + "/settings.lxc");
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("[MAILBOX(0)]\r\nisVisible=1\r\nOwnerNum=25\r\nPwd=63\r\n");
+    file.close();
+    QString error;
+    if (!device.start(QStringList { "--state", state } + extra, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool addMessage(LxDeviceProcess& device, const QString& root, int seconds)
+{
+    const QString wav = root + "/m.wav";
+    writeTestWav(wav, seconds * 16000);
+    return device.control("add-message 25 " + QFile::encodeName(wav) + " new").startsWith("OK");
+}
+
+// Reads standard output of `process` until `text` (UTF-8) has appeared.
+bool waitForOutput(QProcess& process, QByteArray& out, const QString& text, int timeoutMs = 120000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!out.contains(text.toUtf8())) {
+        if (deadline.hasExpired() || process.state() != QProcess::Running)
+            return false;
+        process.waitForReadyRead(200);
+        out += process.readAllStandardOutput();
+    }
+    return true;
 }
 
 } // namespace
@@ -74,6 +144,106 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
         QVERIFY(run.out.isEmpty());
+    }
+
+    // One check with the stored settings: report lines on standard output as they are
+    // finished, the log file in cp1251, status 0; a busy device makes it 1.
+    void checkAgainstTheDevice()
+    {
+        QTemporaryDir root;
+        LxDeviceProcess device;
+        QVERIFY(startDevice(device, root.path()));
+        QVERIFY(addMessage(device, root.path(), 1));
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const QProcessEnvironment env = privateEnvironment(root.path(), server.port());
+        const QString base = root.filePath("b.lmb");
+        const QString dl = root.filePath("dl");
+        writeAll(base,
+            "[25]\r\nOwnerNum=25\r\nPwd=63\r\nPCSaveLocally=1\r\nPCFwdToEmail=1\r\nPCDeleteAfterDownload="
+            "1\r\n"
+            "PCDownloadPath="
+                + dl.toUtf8() + "\r\nPCFwdEmail=owner@example.org\r\n");
+        const QString log = root.filePath("log.txt");
+        const QString port = QString::fromLocal8Bit(device.devicePath);
+
+        const Run run = lirexctl({ "check", base, "--port", port, "--log", log }, env);
+        QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.value(0).endsWith(QStringLiteral(" Проверка, база: ") + base), qPrintable(run.out));
+        QCOMPARE(lines.mid(1),
+            QStringList({ "Подключение к ящику 25... OK", "Новых сообщений: 1, всего сообщений: 1",
+                "Загрузка сообщения 1/1... OK", "Cообщение помещено в папку " + dl,
+                "Отправка сообщения на owner@example.org... OK", "Удаление сообщений из устройства... OK" }));
+        QCOMPARE(
+            readAll(log), Cp1251::fromUnicode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        QCOMPARE(server.messages().size(), 1);
+
+        QCOMPARE(device.control("busy on"), QByteArray("OK"));
+        const Run busy = lirexctl({ "check", base, "--port", port }, env);
+        QCOMPARE(busy.status, 1);
+        QVERIFY2(
+            busy.out.contains(QStringLiteral("Подключение к ящику 25... Ошибка 105")), qPrintable(busy.out));
+    }
+
+    // Automatic mode without a window: the first check 3 s after the start; SIGTERM while it
+    // waits for the next one ends it with status 0.
+    void watchEndsOnSigterm()
+    {
+        QTemporaryDir root;
+        LxDeviceProcess device;
+        QVERIFY(startDevice(device, root.path()));
+        const QString base = root.filePath("b.lmb");
+        writeAll(base, "[25]\r\nOwnerNum=25\r\nPwd=63\r\n");
+        QProcess watch;
+        watch.setProcessEnvironment(privateEnvironment(root.path(), SmtpTestServer::closedPort()));
+        watch.start(qEnvironmentVariable("LIREX_LIREXCTL"),
+            { "watch", base, "--port", QString::fromLocal8Bit(device.devicePath) });
+        QVERIFY(watch.waitForStarted(20000));
+        QByteArray out;
+        QVERIFY2(waitForOutput(watch, out, QStringLiteral("Новых сообщений: 0, всего сообщений: 0")),
+            out.constData());
+        watch.terminate();
+        QVERIFY(watch.waitForFinished(60000));
+        QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(watch.exitCode(), 0);
+    }
+
+    // SIGTERM during a download ends the check at its next wait: the message stays new on the
+    // device, nothing of it is left in the download folder, and a later check takes it whole.
+    void sigtermDuringDownload()
+    {
+        QTemporaryDir root;
+        LxDeviceProcess device;
+        QVERIFY(startDevice(device, root.path(), { "--baud", "38400" }));
+        QVERIFY(addMessage(device, root.path(), 4));
+        const QProcessEnvironment env = privateEnvironment(root.path(), SmtpTestServer::closedPort());
+        const QString base = root.filePath("b.lmb");
+        const QString dl = root.filePath("dl");
+        writeAll(base, "[25]\r\nOwnerNum=25\r\nPwd=63\r\nPCDownloadPath=" + dl.toUtf8() + "\r\n");
+        const QString port = QString::fromLocal8Bit(device.devicePath);
+
+        QProcess watch;
+        watch.setProcessEnvironment(env);
+        watch.start(qEnvironmentVariable("LIREX_LIREXCTL"), { "watch", base, "--port", port });
+        QVERIFY(watch.waitForStarted(20000));
+        QByteArray out;
+        QVERIFY2(waitForOutput(watch, out, QStringLiteral("Новых сообщений: 1, всего сообщений: 1")),
+            out.constData());
+        watch.terminate();
+        QVERIFY(watch.waitForFinished(60000));
+        out += watch.readAllStandardOutput();
+        QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(watch.exitCode(), 0);
+        const QString text = QString::fromUtf8(out);
+        QVERIFY2(text.contains(QStringLiteral("Загрузка сообщения 1/1... Ошибка 101\nПроверка прервана\n")),
+            qPrintable(text));
+        QVERIFY(QDir(dl).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        const Run again = lirexctl({ "check", base, "--port", port }, env);
+        QVERIFY2(again.status == 0, qPrintable(again.out + again.err));
+        QVERIFY(again.out.contains(QStringLiteral("Новых сообщений: 1, всего сообщений: 1")));
+        QCOMPARE(QDir(dl).entryList(QDir::Files).size(), 1);
     }
 };
 

@@ -172,7 +172,8 @@ private Q_SLOTS:
         QLockFile other(m_unsent + ".unsent.lock");
         QVERIFY(other.tryLock(0));
         const CheckResult result = m_check->run(*m_base, "b.lmb");
-        QCOMPARE(m_report->lines().last(), CP("Папку \\Unsent обрабатывает другая проверка: отправка отложена"));
+        QCOMPARE(
+            m_report->lines().last(), CP("Папку \\Unsent обрабатывает другая проверка: отправка отложена"));
         QVERIFY(m_sender->sends.isEmpty());
         QVERIFY(result.ok());
         other.unlock();

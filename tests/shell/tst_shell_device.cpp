@@ -3,6 +3,14 @@
 #include "shell/dialog_notifier.h"
 #include "shell/link_connection.h"
 #include "shell/main_window.h"
+#include "shell/lx_treeview.h"
+#include "shell/program_services.h"
+#include "mail/ui/ted_mailaccess.h"
+#include "mail/lx_table_mailaccess.h"
+#include "mail/lx_mailaccess_base.h"
+#include <QTableWidget>
+#include "shell/editor_panel.h"
+#include "model/table_editors.h"
 #include "shell_fixture.h"
 #include "support/lxdevice_process.h"
 
@@ -70,6 +78,35 @@ private Q_SLOTS:
         w->mn_Disconnect->trigger();
         QVERIFY(!w->connected());
         w->setConnection(nullptr);
+    }
+
+    // Connecting while a mailbox node is selected makes the mailbox access window read the
+    // mailbox from the device at once; the window belongs to pnl_editor.
+    void connectReadsTheSelectedMailbox()
+    {
+        qputenv("LIREX_PORT", m_device.devicePath);
+        auto w = window(QStringLiteral("services"));
+        {
+            ProgramServices services(*w);
+            // The base was loaded before the window existed: load it again, as start-up does after
+            // every window exists.
+            w->OpenBaseFromPath(w->basePath());
+            QVERIFY(ed_mailaccess_window);
+            w->lx_treeview->setNodeExpanded(w->lx_treeview->root(), true);
+            w->lx_treeview->setCurrentItem(static_cast<ShellTreeNode*>(w->lx_treeview->root()->child(0))->item());
+            QCOMPARE(ed_mailaccess_window->parentWidget(), static_cast<QWidget*>(w->pnl_editor));
+            QVERIFY(!ed_mailaccess_window->isHidden());
+            QCOMPARE(ed_mailaccess_window->mailbox(), w->base()->Mailbox(0));
+            QCOMPARE(ed_mailaccess_window->grd_Messages->rowCount(), 0);
+            ModalScript script;
+            w->Connect();
+            QVERIFY(w->connected());
+            QCOMPARE(script.titles, QStringList());
+            QCOMPARE(ed_mailaccess_window->grd_Messages->rowCount(), 3);
+            QCOMPARE(w->currentMode(), WindowMode::Editing);
+            w->Disconnect();
+        }
+        QCOMPARE(ed_mailaccess, nullptr);
     }
 
     // No device on the port: the link's own box, and the window stays disconnected.

@@ -6,6 +6,7 @@
 #include "model/current_model.h"
 #include "model/lx_table.h"
 #include "model/table_editors.h"
+#include "tables/lx_table_deviceinfo.h"
 #include "shell/auto_check_runner.h"
 #include "shell/device_connection.h"
 #include "shell/dialog_notifier.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -421,6 +423,11 @@ private Q_SLOTS:
         QCOMPARE(w.mn_Help->title(), U("Справка"));
         QCOMPARE(w.bt_Open->statusTip(), U("Открыть базу настроек"));
         QCOMPARE(w.bt_Save->statusTip(), U("Сохранить базу настроек"));
+        // The notification-area icon and its menu.
+        QCOMPARE(w.TrayIcon->toolTip(), QStringLiteral("Lirex"));
+        QCOMPARE(w.mn_TrayOpen->text(), U("Открыть"));
+        QCOMPARE(w.mn_TrayExit->text(), U("Выход"));
+        QCOMPARE(w.mn_Tray->defaultAction(), w.mn_TrayOpen);
         // The hint of the item under the mouse shows in the first status panel.
         QStatusTipEvent tip(w.mn_Exit->statusTip());
         QCoreApplication::sendEvent(&w, &tip);
@@ -712,13 +719,26 @@ private Q_SLOTS:
         QVERIFY(readFile(path("later.lmb")).contains("[44]"));
         QCOMPARE(w.currentMode(), WindowMode::Editing);
 
-        // Opening another base drops the open one without a question.
-        ModalScript none;
+        // Opening or importing over unsaved changes asks first: "Отмена" keeps the base and
+        // shows no file dialog, "Нет" drops the changes.
+        ModalScript script;
         w.ApplyWindowMode(WindowMode::Unsaved, false);
+        const int dialogs = files.requests.size();
+        script.answer(2);
+        w.mn_OpenMailBase->trigger();
+        script.answer(2);
+        w.mn_Import->trigger();
+        QCOMPARE(script.titles, (QStringList { U("Предупреждение"), U("Предупреждение") }));
+        QCOMPARE(files.requests.size(), dialogs);
+        QCOMPARE(w.currentMode(), WindowMode::Unsaved);
+        QCOMPARE(w.base()->MailboxCount(), 1);
+        script.answer(7);
         files.answers = QStringList { path("second.lmb") };
         w.mn_OpenMailBase->trigger();
-        QVERIFY(none.titles.isEmpty());
         QCOMPARE(w.base()->MailboxCount(), 3);
+        QCOMPARE(w.currentMode(), WindowMode::Editing);
+        QVERIFY(readFile(path("later.lmb")).contains("[44]"));
+        QCOMPARE(script.unexpected, 0);
     }
 
     // A base file holding a value its record refuses is not opened.
@@ -811,6 +831,52 @@ private Q_SLOTS:
         QTest::mouseClick(w.pnl_AutoMode->btn_Quit, Qt::LeftButton);
         QCOMPARE(script.titles.size(), 1);
         QVERIFY(!w.isVisible());
+    }
+
+    // The hidden device information group: free minutes from the free bytes.
+    void deviceInformation_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("minutes");
+        QTest::newRow("connected") << true << QByteArray("1000000") << U("4 мин.");
+        QTest::newRow("less than a minute") << true << QByteArray("239999") << U("0 мин.");
+        QTest::newRow("largest") << true << QByteArray("4294967295") << U("17895 мин.");
+        QTest::newRow("not connected") << false << QByteArray("1000000") << QString();
+    }
+    void deviceInformation()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, minutes);
+        Tfrm_main& w = open();
+        LX_TABLE_DEVICEINFO info("DEVICEINFO", CP("информация"), "7", nullptr);
+        QVERIFY(info.FindRecord("FreeSpaceBytes")->Type->SetValue(bytes));
+        QVERIFY(info.FindRecord("SoftVer")->Type->SetValue("1.02.03"));
+        w.ApplyWindowMode(WindowMode::NoBase, connected);
+        w.UpdateDeviceInfo(&info);
+        QCOMPARE(w.lbl_nDisc->isVisibleTo(w.GroupBox1), !connected);
+        QCOMPARE(w.lbl_vType->isVisibleTo(w.GroupBox1), connected);
+        QCOMPARE(w.GroupBox1->isVisible(), false);
+        if (connected) {
+            QCOMPARE(w.lbl_vFreeSpace->text(), minutes);
+            QCOMPARE(w.lbl_vSoftVer->text(), QStringLiteral("1.02.03"));
+            QCOMPARE(w.lbl_vType->text(), Cp1251::toUnicode(currentModel().Caption()));
+        }
+    }
+
+    // Without a notification area, minimizing in automatic mode just minimizes.
+    void minimizeWithoutTray()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this desktop has a notification area");
+        Tfrm_main& w = withBase({ "25" });
+        w.EnterAutoMode();
+        QVERIFY(!w.TrayIcon->isVisible());
+        w.showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.currentMode(), WindowMode::Automatic);
     }
 
     // Closing while a check runs stops the check and closes when it is over.

@@ -1,6 +1,7 @@
 #include "shell/message_boxes.h"
 #include "shell/small_dialogs.h"
 #include "shell/dialog_notifier.h"
+#include "shell/link_connection.h"
 #include "model/current_model.h"
 #include "model/device_model_row.h"
 #include "shell_fixture.h"
@@ -214,6 +215,37 @@ private Q_SLOTS:
         script.answer(QDialog::Accepted);
         dialog.Choose(-1);
         QCOMPARE(dialog.selectedRow(), -1);
+    }
+
+    // The link's error dialogue answered through the error box; a box closed by its window
+    // button skips when skipping is allowed, else retries.
+    void linkErrorDialogue_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<int>("result");
+        QTest::newRow("stop") << 3 << true << int(StepResult::Stop);
+        QTest::newRow("retry") << 4 << true << int(StepResult::Retry);
+        QTest::newRow("skip") << 5 << true << int(StepResult::Skip);
+        QTest::newRow("closed, skip allowed") << 2 << true << int(StepResult::Skip);
+        QTest::newRow("closed, skip not allowed") << 2 << false << int(StepResult::Retry);
+    }
+    void linkErrorDialogue()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, skip);
+        QFETCH(int, result);
+        ShellLinkUi ui;
+        ModalScript script;
+        bool skipEnabled = !skip;
+        script.add([&](QDialog& dialog) {
+            skipEnabled = static_cast<Tfrm_msg_err_ari&>(dialog).btn_Ignore->isEnabled();
+            return answer;
+        });
+        QCOMPARE(int(ui.errorDialogue(CP("Ошибка записи"), skip)), result);
+        QCOMPARE(skipEnabled, skip);
+        QCOMPARE(script.titles, QStringList { U("Ошибка") });
+        QCOMPARE(script.texts, QStringList { U("Ошибка записи") });
     }
 
     void comPortDialog()

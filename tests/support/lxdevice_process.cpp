@@ -27,7 +27,7 @@ bool LxDeviceProcess::start(const QStringList& arguments, QString* error)
             *error = QStringLiteral("LIREX_LXDEVICE is not set");
         return false;
     }
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setReadChannel(QProcess::StandardOutput);
     process.start(program, arguments);
     if (!process.waitForStarted(20000)) {
@@ -40,7 +40,7 @@ bool LxDeviceProcess::start(const QStringList& arguments, QString* error)
     if (devicePath.isEmpty() || controlPath.isEmpty()) {
         if (error)
             *error = QStringLiteral("lxdevice printed no device path: %1")
-                         .arg(QString::fromLocal8Bit(process.readAllStandardError()));
+                         .arg(process.errorString());
         return false;
     }
     return true;

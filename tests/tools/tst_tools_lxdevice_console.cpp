@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("getp settings password") << settings << QByteArray(" getp 001 ") << 0 << QByteArray("8261");
         QTest::newRow("getp owner of mailbox 0") << settings << QByteArray(" getp 60001 ") << 0 << QByteArray("101");
         QTest::newRow("getp greeting without file") << settings << QByteArray(" getp 60010 ") << 0 << QByteArray("{}");
+        QTest::newRow("getp message file by its table code") << settings << QByteArray(" getp 2001 ") << 0 << QByteArray("{}");
+        QTest::newRow("a message file is no field of its table") << settings << QByteArray(" getp 20010 ") << 2 << QByteArray();
+        QTest::newRow("dl of an empty message file") << settings << QByteArray(" dl 2005 ") << -2 << QByteArray();
         QTest::newRow("getp unknown field") << settings << QByteArray(" getp 60099 ") << 2 << QByteArray();
         QTest::newRow("unknown word") << settings << QByteArray(" hello ") << 4 << QByteArray();
         QTest::newRow("dl not a file field") << settings << QByteArray(" dl 60001 ") << 2 << QByteArray();
@@ -374,6 +377,69 @@ private slots:
         QVERIFY(!QFileInfo(dir.filePath("tty")).isSymLink());
         QVERIFY(QFile::exists(dir.filePath("settings.lxc")));
         QVERIFY(QFile::exists(dir.filePath("device.ini")));
+    }
+
+    void models_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("lastMailbox");
+        QTest::addColumn<QByteArray>("firstMissing");
+        QTest::newRow("LX31XX serial") << "29" << QByteArray("649") << QByteArray("650");
+        QTest::newRow("LX31XX USB") << "28" << QByteArray("649") << QByteArray("650");
+        QTest::newRow("LY55xUSB") << "58" << QByteArray("619") << QByteArray("620");
+    }
+    // The model decides the objects and what the device says about itself.
+    void models()
+    {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, lastMailbox);
+        QFETCH(QByteArray, firstMissing);
+        QTemporaryDir dir;
+        LxDeviceProcess device;
+        QVERIFY(device.start({ "--model", model, "--state", dir.path() }));
+        PtyClient pty;
+        QVERIFY(pty.open(device.devicePath));
+        QVERIFY(pty.login("8261"));
+        QByteArray text;
+        int s = -1;
+        QVERIFY(PtyClient::parseAnswer(pty.command(" getp 903 "), text, s));
+        QCOMPARE(text, model.toLatin1());
+        QVERIFY(PtyClient::parseAnswer(pty.command(" geto " + lastMailbox + ' '), text, s));
+        QCOMPARE(s, 0);
+        QVERIFY(PtyClient::parseAnswer(pty.command(" geto " + firstMissing + ' '), text, s));
+        QCOMPARE(s, 2);
+        QCOMPARE(device.terminate(), 0);
+        QVERIFY(Scenario::readFile(dir.filePath("device.ini")).contains("Model=" + model.toLatin1()));
+    }
+
+    // Without a state folder: the demo in a temporary folder, removed at the end.
+    void demoState()
+    {
+        LxDeviceProcess device;
+        QVERIFY(device.start({}));
+        const QString stateDir = QFileInfo(device.controlPath).absolutePath();
+        QVERIFY(QFile::exists(stateDir + "/settings.lxc"));
+        PtyClient pty;
+        QVERIFY(pty.open(device.devicePath));
+        const QList<std::pair<QByteArray, QByteArray>> boxes { { "@101:1111", "3" }, { "@102:2222", "2" },
+            { "@215:2150", "0" } };
+        for (const auto& [password, count] : boxes) {
+            QVERIFY(pty.login(password));
+            QByteArray text;
+            int s = -1;
+            QVERIFY(PtyClient::parseAnswer(pty.command(" getp 40 "), text, s));
+            QCOMPARE(text, count);
+        }
+        QVERIFY(pty.login("@101:1111"));
+        QByteArray text;
+        int s = -1;
+        QVERIFY(PtyClient::parseAnswer(pty.command(" getp 5000 "), text, s));
+        // Spoken or played, each message lasts a few seconds.
+        const int size = text.split(':').value(2).toInt();
+        QVERIFY2(size >= 4000 && size <= 200000, text.constData());
+        pty.close();
+        QCOMPARE(device.terminate(), 0);
+        QVERIFY(!QFileInfo::exists(stateDir));
     }
 
     void cleanupTestCase()

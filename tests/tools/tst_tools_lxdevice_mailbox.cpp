@@ -261,14 +261,14 @@ private slots:
         QCOMPARE(m_device.control("seed 11"), QByteArray("OK"));
         QCOMPARE(m_device.control("noise 0.0003"), QByteArray("OK"));
         QVERIFY(m_pty.login("8261"));
-        const int s = uploadWithSb("20010", path);
+        const int s = uploadWithSb("2001", path);
         m_device.control("noise 0");
         QCOMPARE(s, 0);
-        QCOMPARE(Scenario::readFile(m_dir.filePath("files/20010/NOISY.LXM")), audio);
+        QCOMPARE(Scenario::readFile(m_dir.filePath("files/2001/NOISY.LXM")), audio);
         // A planted error comes after the transfer and the file is not kept.
         QCOMPARE(m_device.control("err ul 15"), QByteArray("OK"));
-        QCOMPARE(uploadWithSb("20020", path), 15);
-        QCOMPARE(value(" getp 20020 "), QByteArray("{}"));
+        QCOMPARE(uploadWithSb("2002", path), 15);
+        QCOMPARE(value(" getp 2002 "), QByteArray("{}"));
     }
 
     // Deleted messages keep their slots until the session ends; then the list closes up.

@@ -13,6 +13,7 @@
 #include "tables/lx_table_deviceinfo.h"
 
 #include <QDateTime>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -42,9 +43,18 @@ bool isSeparator(char c)
     return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
 }
 
-// After a transfer the device stores the file and tidies the line before it answers; a
-// YMODEM peer that ends at once gets its last acknowledgement through and has left the line.
-constexpr int kAfterTransferMs = 200;
+// After a transfer the device stores the file and lets the line go quiet before it answers,
+// dropping what the peer still sends (a last "C" or NAK of a damaged closing block, its own
+// cancel bytes); a peer that ends at once has left the line by then.
+constexpr int kAfterTransferQuietMs = 200;
+constexpr int kAfterTransferMaxMs = 3000;
+
+void settleAfterTransfer(Line& line)
+{
+    const qint64 deadline = nowMs() + kAfterTransferMaxMs;
+    while (line.readByte(kAfterTransferQuietMs) >= 0 && nowMs() < deadline) {
+    }
+}
 
 bool allDigits(const QByteArray& text)
 {
@@ -153,7 +163,8 @@ void Console::onIdle()
         resetCommand();
         answerError(kErrTimeout);
     }
-    if (m_mode == Mode::Diagnostic && m_streaming && nowMs() >= m_nextRecordMs)
+    // No record breaks into a menu choice being typed (and echoed).
+    if (m_mode == Mode::Diagnostic && m_streaming && m_input.isEmpty() && nowMs() >= m_nextRecordMs)
         streamRecord();
 }
 
@@ -303,6 +314,8 @@ void Console::tokenDone(const QByteArray& token)
     if (m_skipping)
         return;
     if (m_tokens.isEmpty() && !commandWords().contains(token)) {
+        if (qEnvironmentVariableIsSet("LXDEVICE_TRACE"))
+            std::fprintf(stderr, "lxdevice console: unknown word %s\n", token.toHex().constData());
         answerError(kErrCommand);
         return;
     }
@@ -373,7 +386,7 @@ QByteArray Console::mailboxText() const
 {
     LX_TABLE* box = m_state.mailbox(m_mailbox);
     const QList<DeviceMessage>& list = m_state.messages.at(static_cast<size_t>(m_mailbox));
-    QByteArray text = m_state.objectText(box, mailboxCode());
+    QByteArray text = m_state.objectText(box);
     const qint64 bytes = m_state.messageBytes(m_mailbox);
     text += ' ' + QByteArray::number(list.size());
     text += ' ' + QByteArray::number((bytes + 239999) / 240000);
@@ -405,18 +418,13 @@ bool Console::messageSlot(const QByteArray& code, int& slot) const
 
 bool Console::fileAddress(const QByteArray& code, QByteArray& address) const
 {
-    LX_TABLE* table = nullptr;
-    LX_RECORD* record = nullptr;
     if (m_mode == Mode::Mailbox) {
         if (code != "10")
             return false;
         address = mailboxCode() + code;
         return true;
     }
-    if (!m_state.findField(code, table, record) || !DeviceState::isFileRecord(*record))
-        return false;
-    address = code;
-    return true;
+    return m_state.findFileField(code, address);
 }
 
 void Console::doGeto(const QByteArray& code)
@@ -426,7 +434,7 @@ void Console::doGeto(const QByteArray& code)
         return answerError(kErrObject);
     if (m_mode == Mode::Mailbox)
         return answerOk(mailboxText());
-    answerOk(m_state.objectText(table, code));
+    answerOk(m_state.objectText(table));
 }
 
 void Console::doSeto(const QByteArray& code, const QByteArrayList& values)
@@ -498,10 +506,10 @@ void Console::doGetp(const QByteArray& code)
     }
     LX_TABLE* table = nullptr;
     LX_RECORD* record = nullptr;
-    if (!m_state.findField(code, table, record))
+    if (!m_state.findField(code, table, record) || DeviceState::isFileRecord(*record))
         return answerError(kErrObject);
     if (table == SettingsBase::current().clock.get()) {
-        const QByteArrayList parts = m_state.objectText(table, table->GetValue()).split(' ');
+        const QByteArrayList parts = m_state.objectText(table).split(' ');
         const int index = table->IndexOfKey(record->Key);
         return answerOk(parts.value(index));
     }
@@ -537,7 +545,7 @@ void Console::doSetp(const QByteArray& code, const QByteArray& value)
         }
         if (!record)
             return answerError(kErrObject);
-    } else if (!m_state.findField(code, table, record)) {
+    } else if (!m_state.findField(code, table, record) || DeviceState::isFileRecord(*record)) {
         return answerError(kErrObject);
     }
     SettingsBase& base = SettingsBase::current();
@@ -557,7 +565,7 @@ void Console::doUl(const QByteArray& code, int planted)
     QByteArray name;
     QByteArray data;
     const Ymodem::Result r = Ymodem::receive(m_line, m_faults, name, data, std::min(kMaxUpload, m_state.freeBytes()));
-    m_line.idle(kAfterTransferMs);
+    settleAfterTransfer(m_line);
     if (r != Ymodem::Ok)
         return answerError(transferError(r));
     if (planted)
@@ -594,7 +602,7 @@ void Console::doDl(const QByteArray& code, int planted)
     }
     m_line.write("\r\nSTART");
     const Ymodem::Result r = Ymodem::send(m_line, m_faults, name, data);
-    m_line.idle(kAfterTransferMs);
+    settleAfterTransfer(m_line);
     if (r != Ymodem::Ok)
         return answerError(transferError(r));
     if (planted)

@@ -152,6 +152,6 @@ void FillDemoState(DeviceState& state)
     // A greeting for the first mailbox and one message file of the settings.
     state.files.insert(state.mailbox(0)->GetValue() + "10",
         StoredFile { "GREET101.lxm", spokenAudio(QStringLiteral("Вы позвонили Ивану. Оставьте сообщение."), 7) });
-    state.files.insert("20010",
+    state.files.insert("2001",
         StoredFile { "WELCOME.lxm", spokenAudio(QStringLiteral("Добро пожаловать. Наберите номер абонента."), 8) });
 }

@@ -280,7 +280,31 @@ QByteArray DeviceState::fileText(const QByteArray& address) const
     return "{1:" + it->name + ':' + QByteArray::number(it->data.size()) + '}';
 }
 
-QByteArray DeviceState::objectText(LX_TABLE* table, const QByteArray& code) const
+QByteArray DeviceState::fileAddress(const LX_TABLE* table, const LX_RECORD& record)
+{
+    // A message table is nothing but its file: the file goes by the table's own code.
+    if (isClassName(*table, "LX_TABLE_MSGTABLE"))
+        return table->GetValue();
+    return table->GetValue() + record.Code;
+}
+
+bool DeviceState::findFileField(const QByteArray& code, QByteArray& address) const
+{
+    if (LX_TABLE* table = object(code)) {
+        if (!isClassName(*table, "LX_TABLE_MSGTABLE"))
+            return false;
+        address = code;
+        return true;
+    }
+    LX_TABLE* table = nullptr;
+    LX_RECORD* record = nullptr;
+    if (!findField(code, table, record) || !isFileRecord(*record) || isClassName(*table, "LX_TABLE_MSGTABLE"))
+        return false;
+    address = code;
+    return true;
+}
+
+QByteArray DeviceState::objectText(LX_TABLE* table) const
 {
     if (table == SettingsBase::current().clock.get()) {
         // The clock answers the running time, two digits for every part.
@@ -294,7 +318,7 @@ QByteArray DeviceState::objectText(LX_TABLE* table, const QByteArray& code) cons
         if (record.Type->IsTable())
             continue;
         if (isFileRecord(record))
-            parts += fileText(code + record.Code);
+            parts += fileText(fileAddress(table, record));
         else if (isClassName(*record.Type, "LX_MESSAGE"))
             parts += '{' + record.GetValue() + '}';
         else

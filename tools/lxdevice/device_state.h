@@ -64,8 +64,14 @@ public:
     // Password[1] of the system parameters.
     QByteArray settingsPassword() const;
 
-    // Files of file fields, by field address (object code + field code, "20010", "60310").
+    // Files of file fields, by file address: a message table's own code ("2001"), a mailbox's
+    // code followed by the code of its greeting field ("60310").
     QMap<QByteArray, StoredFile> files;
+    // The file address of `record` of `table`.
+    static QByteArray fileAddress(const LX_TABLE* table, const LX_RECORD& record);
+    // The file field a code names in the settings console: a message table's code, or an
+    // object code followed by the code of a file field. False for anything else.
+    bool findFileField(const QByteArray& code, QByteArray& address) const;
     // The messages of mailbox m, in slot order.
     std::vector<QList<DeviceMessage>> messages;
     int nextSerial = 1;
@@ -97,7 +103,7 @@ public:
     QByteArray fileText(const QByteArray& address) const;
     // The answer text of a whole settings object: every device field in record order, file
     // fields in braces, texts in quotes.
-    QByteArray objectText(LX_TABLE* table, const QByteArray& code) const;
+    QByteArray objectText(LX_TABLE* table) const;
     // How many values " seto " takes for the table: its device fields less the file fields.
     static int valueCount(const LX_TABLE* table);
     static bool isFileRecord(const LX_RECORD& record);

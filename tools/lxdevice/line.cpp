@@ -249,8 +249,7 @@ void Line::writeRaw(const char* data, qsizetype size)
             return;
         if (nowMs() > giveUp)
             return;
-        pollfd p { m_master, POLLOUT, 0 };
-        ::poll(&p, 1, 20);
-        checkAbort();
+        // The program is not reading; keep taking its input and the control socket meanwhile.
+        pump(20);
     }
 }

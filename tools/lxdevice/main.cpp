@@ -185,6 +185,14 @@ int main(int argc, char** argv)
 
     bool powerCycle = false;
     for (;;) {
+        // A USB model whose power cycle was cut short while it was off comes back here.
+        if (!line.isOpen()) {
+            if (!line.open(linkPath, &error)) {
+                std::fprintf(stderr, "lxdevice: %s\n", qPrintable(error));
+                break;
+            }
+            boot.reopened(line.path());
+        }
         try {
             if (powerCycle) {
                 powerCycle = false;

@@ -3,6 +3,8 @@
 #include "faults.h"
 #include "line.h"
 
+#include <cstdio>
+
 namespace Ymodem {
 
 namespace {
@@ -18,6 +20,18 @@ constexpr int kMaxFailures = 10;
 constexpr int kAnswerMs = 10000; // how long the sender waits for ACK or NAK
 constexpr int kByteMs = 1000; // the longest gap inside a block
 constexpr int kAskMs = 3000; // between two "C" of the receiver
+// The sender's pause between an acknowledgement and its next block, as a device takes: a
+// receiver may empty its input right after it has sent its ACK, and a block that came sooner
+// would be lost to it.
+constexpr int kTurnaroundMs = 20;
+
+// With LXDEVICE_TRACE set, every block event goes to standard error.
+void trace(const char* what, int a = 0, int b = 0)
+{
+    static const bool on = qEnvironmentVariableIsSet("LXDEVICE_TRACE");
+    if (on)
+        std::fprintf(stderr, "lxdevice ymodem: %s %d %d\n", what, a, b);
+}
 
 void cancel(Line& line)
 {
@@ -62,6 +76,7 @@ Result sendBlock(Line& line, Faults& faults, const QByteArray& payload, int numb
     frame += static_cast<char>(crc >> 8);
     frame += static_cast<char>(crc & 0xff);
     for (int attempt = 0; attempt < kMaxFailures; ++attempt) {
+        line.idle(kTurnaroundMs);
         QByteArray wire = frame;
         if (dataIndex > 0 && attempt == 0 && faults.corruptBlock == dataIndex) {
             faults.corruptBlock = 0;
@@ -121,10 +136,14 @@ Block readBlock(Line& line, Faults& faults, int firstByteMs, QByteArray& payload
         faults.maybeDamage(c);
         raw += c;
     }
+    trace("block", first, static_cast<unsigned char>(raw[0]));
     const int n = static_cast<unsigned char>(raw[0]);
     const int complement = static_cast<unsigned char>(raw[1]);
-    if (n + complement != 0xff || crc16(raw.constData() + 2, size + 2) != 0)
+    if (n + complement != 0xff || crc16(raw.constData() + 2, size + 2) != 0) {
+        if (qEnvironmentVariableIsSet("LXDEVICE_TRACE"))
+            std::fprintf(stderr, "lxdevice ymodem: broken block %s\n", raw.toHex().constData());
         return Block::Broken;
+    }
     number = n;
     payload = raw.mid(2, size);
     return Block::Good;
@@ -182,6 +201,7 @@ Result send(Line& line, Faults& faults, const QByteArray& name, const QByteArray
     }
     bool acknowledged = false;
     for (int attempt = 0; attempt < kMaxFailures && !acknowledged; ++attempt) {
+        line.idle(kTurnaroundMs);
         line.write(QByteArray(1, EOT));
         const int b = line.readByte(kAnswerMs);
         if (b == ACK)
@@ -196,16 +216,27 @@ Result send(Line& line, Faults& faults, const QByteArray& name, const QByteArray
     // The receiver asks for the next file; an empty block 0 ends the batch. The file is
     // delivered by now, so the closing block goes out once: a receiver that ends at once may
     // flush its line, acknowledgement and all.
+    // It goes again only when the receiver asks again (its "C": it flushed its line before
+    // the block arrived).
     if (waitForC(line, kAnswerMs) == Ok) {
         QByteArray closing(133, '\0');
         closing[0] = SOH;
         closing[2] = static_cast<char>(0xff);
-        line.write(closing);
-        const qint64 deadline = nowMs() + 2000;
-        while (nowMs() < deadline) {
-            const int b = line.readByte(static_cast<int>(deadline - nowMs()));
-            if (b < 0 || b == ACK)
-                break;
+        bool again = true;
+        for (int attempt = 0; attempt < 3 && again; ++attempt) {
+            line.idle(kTurnaroundMs);
+            line.write(closing);
+            again = false;
+            const qint64 deadline = nowMs() + 2000;
+            while (nowMs() < deadline) {
+                const int b = line.readByte(static_cast<int>(deadline - nowMs()));
+                if (b < 0 || b == ACK)
+                    break;
+                if (b == 'C') {
+                    again = true;
+                    break;
+                }
+            }
         }
     }
     return Ok;
@@ -231,6 +262,7 @@ Result receive(Line& line, Faults& faults, QByteArray& name, QByteArray& data, q
         }
         ask = true;
         const Block b = readBlock(line, faults, kAskMs, payload, number);
+        trace("header phase", static_cast<int>(b), number);
         if (b == Block::Good && number == 0)
             break;
         if (b == Block::Cancel)
@@ -262,6 +294,7 @@ Result receive(Line& line, Faults& faults, QByteArray& name, QByteArray& data, q
         if (!digits.isEmpty() && digits.size() < 12)
             length = digits.toLongLong();
     }
+    trace("header length", static_cast<int>(length), static_cast<int>(maxBytes));
     if (length > maxBytes) {
         cancel(line);
         return Cancelled;
@@ -273,6 +306,7 @@ Result receive(Line& line, Faults& faults, QByteArray& name, QByteArray& data, q
     failures = 0;
     for (;;) {
         const Block b = readBlock(line, faults, kAnswerMs, payload, number);
+        trace("data phase", static_cast<int>(b), number);
         if (b == Block::Cancel)
             return Cancelled;
         if (b == Block::Eot) {

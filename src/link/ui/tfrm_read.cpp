@@ -79,7 +79,7 @@ void Tfrm_read::replaceLastDownloadLine(const QString& line)
         return;
     }
     QTextCursor cursor(mem_DLMail->document()->lastBlock());
-    cursor.select(QTextCursor::LineUnderCursor);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(line);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "link/ui/mail_download_progress.h"
-
 #include <QDialog>
 #include <functional>
 
@@ -11,8 +9,9 @@ class QShowEvent;
 
 // The operations window: every long device operation is shown through it, each with its own
 // panel; the window shows only the panel of its current mode and takes that panel's size.
-// Mode 5 shows the progress of a message download (not modal) with the button "Отмена".
-class Tfrm_read : public QDialog, public MailDownloadProgress {
+// Mode 5 shows the progress of a message download (not modal) with the button "Отмена", which
+// stops the download at its next wait. The link's window side (ShellLinkUi) drives it.
+class Tfrm_read : public QDialog {
     Q_OBJECT
 public:
     enum Mode : quint8 {
@@ -28,13 +27,14 @@ public:
 
     quint8 OperationMode = ReadSettings;
 
-    // MailDownloadProgress: switches to mode 5 and shows the window without modality.
-    void beginMailDownload(std::function<void()> stop) override;
-    void showDownloadPercent(int percent) override;
-    void endMailDownload() override;
-
+    // Switches to mode 5 and shows the window without modality; "Отмена" calls `stop` until
+    // the download ends.
+    void beginMailDownload(std::function<void()> stop);
+    // "Загрузка файла: " + percent + "%" as the last progress line.
+    void showDownloadPercent(int percent);
     // Replaces the memo's last line with `line` (or makes it the first line of an empty memo).
     void replaceLastDownloadLine(const QString& line);
+    void endMailDownload();
 
     // Mode 5 panel.
     QWidget* pn_DLMail = nullptr;

@@ -23,6 +23,7 @@ Tpnl_AutoMode::Tpnl_AutoMode(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnl_AutoMode"));
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     auto* grid = new QGridLayout;

@@ -11,12 +11,12 @@
 #include "model/lx_error.h"
 #include "model/lx_message.h"
 #include "model/notifier.h"
+#include "shell/modal_seam.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -666,20 +666,13 @@ void Ted_mailaccess::tb_MailChange()
 
 QString Ted_mailaccess::askSavePath(const QString& proposed)
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlg_MessageSave"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Файлы сообщений (*.wav)"));
-    dialog.setDefaultSuffix(QStringLiteral("wav"));
-    const QFileInfo info(proposed);
-    if (info.path() != QStringLiteral("."))
-        dialog.setDirectory(info.path());
-    dialog.selectFile(info.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Save;
+    request.title = QStringLiteral("Сохранить сообщение");
+    request.directory = proposed;
+    request.filter = QStringLiteral("Файлы сообщений (*.wav)");
+    request.defaultSuffix = QStringLiteral("wav");
+    return FileDialogSeam::choose(this, request);
 }
 
 bool Ted_mailaccess::confirm(const QString& text)
@@ -688,7 +681,7 @@ bool Ted_mailaccess::confirm(const QString& text)
         QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("msg_Confirm"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
-    return box.exec() == QMessageBox::Ok;
+    return ModalSeam::run(box) == QMessageBox::Ok;
 }
 
 void Ted_mailaccess::bt_MessageSaveClick()

@@ -42,7 +42,8 @@ public:
     void setDevice(MailboxDevice* device) { m_device = device; }
     // The main window's connected flag.
     void setConnectedSource(std::function<bool()> connected) { m_connected = std::move(connected); }
-    // The e-mail sender in force at the time of a send (may answer null: nothing is sent).
+    // The e-mail sender with the settings in force at the time of a send (may answer null:
+    // nothing is sent). The sender must outlive the send.
     void setSenderSource(std::function<MessageSender*()> sender) { m_sender = std::move(sender); }
     // The program's temp folder.
     void setTempFolder(const QString& folder) { m_tempFolder = folder; }

@@ -1,5 +1,7 @@
 #include "mail/ui/tfrm_dir.h"
 
+#include "shell/modal_seam.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -67,7 +69,7 @@ bool Tfrm_dir::ask(const QString& path)
 {
     setPath(path);
     ed_Dir->setFocus();
-    return exec() == QDialog::Accepted;
+    return ModalSeam::run(*this) == QDialog::Accepted;
 }
 
 void Tfrm_dir::setPath(const QString& path)

@@ -1,5 +1,7 @@
 #include "mail/ui/tfrm_email.h"
 
+#include "shell/modal_seam.h"
+
 #include <QLineEdit>
 
 Tfrm_Email::Tfrm_Email(QWidget* parent)
@@ -12,5 +14,5 @@ Tfrm_Email::Tfrm_Email(QWidget* parent)
 bool Tfrm_Email::ask(const QString& address)
 {
     me_01->setText(address);
-    return exec() == QDialog::Accepted;
+    return ModalSeam::run(*this) == QDialog::Accepted;
 }

@@ -4,6 +4,7 @@
 #include "mail/lx_table_mailaccess.h"
 #include "model/cp1251.h"
 #include "model/lx_error.h"
+#include "shell/modal_seam.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -257,14 +258,14 @@ void Tfrm_mailsettings::reportInvalidField(const QByteArray& description)
         QStringLiteral("Недопустимое значение поля <") + u(description) + QLatin1Char('>'), QMessageBox::Ok,
         this);
     box.setObjectName(QStringLiteral("msg_InvalidField"));
-    box.exec();
+    ModalSeam::run(box);
 }
 
 bool Tfrm_mailsettings::edit(LX_TABLE_MAILACCESS& table)
 {
     load(table);
     for (;;) {
-        if (exec() != QDialog::Accepted)
+        if (ModalSeam::run(*this) != QDialog::Accepted)
             return false;
         if (validate(table))
             break;

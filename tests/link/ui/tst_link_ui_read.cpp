@@ -26,7 +26,7 @@ private slots:
         window.showDownloadPercent(55);
         QCOMPARE(window.mem_DLMail->toPlainText(), QStringLiteral("Загрузка файла: 55%"));
         window.mem_DLMail->appendPlainText(QStringLiteral("строка"));
-        window.showDownloadPercent(100);
+        window.replaceLastDownloadLine(QStringLiteral("Загрузка файла: 100%"));
         QCOMPARE(
             window.mem_DLMail->toPlainText(), QStringLiteral("Загрузка файла: 55%\nЗагрузка файла: 100%"));
 

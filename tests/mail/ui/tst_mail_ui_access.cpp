@@ -1,5 +1,4 @@
 #include "editors/qt_wav_player.h"
-#include "fake_mailbox_device.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/smtp_sender.h"
 #include "mail/ui/ted_mailaccess.h"
@@ -8,6 +7,8 @@
 #include "mail/ui/tfrm_mailsettings.h"
 #include "model/cp1251.h"
 #include "model/lx_message.h"
+#include "scripted_mailbox.h"
+#include "shell/modal_seam.h"
 #include "support/capture_notifier.h"
 #include "support/modal_driver.h"
 #include "support/scripted_wav_player.h"
@@ -15,7 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -35,13 +37,18 @@ QString u(const QByteArray& cp1251)
     return Cp1251::toUnicode(cp1251);
 }
 
-// Types `path` into the file dialog's name field, as a user would.
-void chooseFile(QFileDialog* dialog, const QString& path)
-{
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
-}
+// Answers the program's file dialogs while it lives.
+class FileChooserScope {
+public:
+    explicit FileChooserScope(FileDialogSeam::Chooser chooser)
+        : m_previous(FileDialogSeam::install(std::move(chooser)))
+    {
+    }
+    ~FileChooserScope() { FileDialogSeam::install(std::move(m_previous)); }
+
+private:
+    FileDialogSeam::Chooser m_previous;
+};
 
 QDate fixedToday()
 {
@@ -49,7 +56,7 @@ QDate fixedToday()
 }
 
 // Three messages: 2 s new, 60 s heard, 75 s new.
-QList<FakeMailboxDevice::Message> threeMessages()
+QList<ScriptedMailbox::Message> threeMessages()
 {
     return {
         { "1:77:8000:070815103000", true },
@@ -73,7 +80,7 @@ class tst_mail_ui_access : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_temp;
-    FakeMailboxDevice m_device;
+    ScriptedMailbox m_device;
     bool m_connected = true;
     std::unique_ptr<LX_TABLE_MAILACCESS> m_table;
     std::unique_ptr<Ted_mailaccess> m_window;
@@ -131,7 +138,7 @@ private slots:
     {
         QDir(m_temp.path()).removeRecursively();
         QDir().mkpath(m_temp.path());
-        m_device = FakeMailboxDevice();
+        m_device = ScriptedMailbox();
         m_device.messages = threeMessages();
         m_connected = true;
         m_table = mailbox("25", "1234");
@@ -365,6 +372,21 @@ private slots:
         QCOMPARE(m_window->tb_Mail->value(), 0);
     }
 
+    // Leaving the mailbox stops a message that plays; its settings stay as committed.
+    void leavingStopsPlaying()
+    {
+        load();
+        m_window->mp_MailPlay->click();
+        QCOMPARE(m_player->state(), WavPlayer::State::Playing);
+        m_window->me_FwdEmail->setText(QStringLiteral("a@example.com"));
+        m_window->LeaveTable();
+        QCOMPARE(m_player->state(), WavPlayer::State::Closed);
+        QVERIFY(!m_window->tmr_Mail->isActive());
+        QVERIFY(m_window->mp_MailPlay->isEnabled());
+        QVERIFY(!m_window->mp_MailPause->isEnabled());
+        QCOMPARE(record("PCFwdEmail")->GetText(), QByteArray("a@example.com"));
+    }
+
     void playerErrorIsShown()
     {
         CaptureNotifier notifier;
@@ -397,19 +419,16 @@ private slots:
         load();
         m_window->selectMessage(1);
         const QString chosen = QDir(target.path()).filePath(QStringLiteral("saved.wav"));
-        ModalDriver driver;
-        QString proposed;
-        driver.expect([&](QWidget* window) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            QVERIFY(dialog);
-            proposed = dialog->selectedFiles().value(0);
-            chooseFile(dialog, chosen);
-            static_cast<QDialog*>(dialog)->accept();
+        FileDialogRequest asked;
+        const FileChooserScope chooser([&](const FileDialogRequest& request) {
+            asked = request;
+            return chosen;
         });
         m_window->bt_MessageSave->click();
-        QVERIFY(driver.done());
-        QVERIFY(driver.unexpected.isEmpty());
-        QCOMPARE(proposed, QDir(target.path()).filePath(QFileInfo(tempFile(1)).fileName()));
+        QCOMPARE(asked.kind, FileDialogRequest::Save);
+        QCOMPARE(asked.directory, QDir(target.path()).filePath(QFileInfo(tempFile(1)).fileName()));
+        QCOMPARE(asked.filter, QStringLiteral("Файлы сообщений (*.wav)"));
+        QCOMPARE(asked.defaultSuffix, QStringLiteral("wav"));
         QFile saved(chosen);
         QFile original(tempFile(1));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -418,9 +437,16 @@ private slots:
         QCOMPARE(m_device.calls.last(), QStringLiteral("dl 5001"));
     }
 
-    // Saving over an existing file replaces it.
-    void saveReplacesAnExistingFile()
+    // Saving over an existing file replaces it; a cancelled dialog writes nothing.
+    void saveReplacesOrCancels_data()
     {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("replace") << false;
+        QTest::newRow("cancel") << true;
+    }
+    void saveReplacesOrCancels()
+    {
+        QFETCH(bool, cancel);
         QTemporaryDir target;
         const QString chosen = QDir(target.path()).filePath(QStringLiteral("old.wav"));
         {
@@ -429,24 +455,16 @@ private slots:
             old.write("old contents");
         }
         load();
-        ModalDriver driver;
-        driver.expect([&](QWidget* window) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            QVERIFY(dialog);
-            chooseFile(dialog, chosen);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        // The dialog asks before overwriting.
-        driver.expect([](QWidget* window) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            QVERIFY(box);
-            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
-        });
+        const FileChooserScope chooser([&](const FileDialogRequest&) { return cancel ? QString() : chosen; });
         m_window->bt_MessageSave->click();
-        QTRY_VERIFY(driver.done());
         QFile saved(chosen);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY(saved.readAll().startsWith("RIFF"));
+        const QByteArray contents = saved.readAll();
+        if (cancel)
+            QCOMPARE(contents, QByteArray("old contents"));
+        else
+            QVERIFY(contents.startsWith("RIFF"));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.wav") });
     }
 
     void emailReachesTheServer()
@@ -797,6 +815,27 @@ private slots:
         QCOMPARE(u(record("PCDownloadPath")->GetText()), chosen.path());
     }
 
+    // The tree of the folder dialog: an existing folder given is selected in it, and choosing a
+    // folder in the tree puts its path into the field.
+    void folderDialogTree()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a/b")));
+        const QString a = QDir(root.path()).filePath(QStringLiteral("a"));
+        const QString b = QDir(a).filePath(QStringLiteral("b"));
+        Tfrm_dir dialog;
+        auto* model = qobject_cast<QFileSystemModel*>(dialog.tv_Dirs->model());
+        QVERIFY(model);
+        dialog.setPath(a);
+        QCOMPARE(model->filePath(dialog.tv_Dirs->currentIndex()), a);
+        QCOMPARE(dialog.path(), a);
+        dialog.tv_Dirs->setCurrentIndex(model->index(b));
+        QCOMPARE(dialog.path(), b);
+        dialog.setPath(QDir(root.path()).filePath(QStringLiteral("missing")));
+        QCOMPARE(model->filePath(dialog.tv_Dirs->currentIndex()), b); // a missing folder selects nothing new
+        QCOMPARE(dialog.path(), QDir(root.path()).filePath(QStringLiteral("missing")));
+    }
+
     // A mailbox selected while a device operation waits is loaded once the operation returned.
     void loadDuringAReadIsDeferred()
     {
@@ -805,7 +844,7 @@ private slots:
         // The read of the first mailbox lets the main window select another one.
         class ReentrantDevice final : public MailboxDevice {
         public:
-            FakeMailboxDevice* inner = nullptr;
+            ScriptedMailbox* inner = nullptr;
             std::function<void()> duringRead;
             bool quiet() const override { return false; }
             void setQuiet(bool) override { }

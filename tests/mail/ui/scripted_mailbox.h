@@ -10,7 +10,7 @@
 
 // A mailbox on a device that exists only in memory: messages with descriptors and new flags,
 // and a result to answer for each kind of operation. Every call is noted in `calls`.
-class FakeMailboxDevice final : public MailboxDevice {
+class ScriptedMailbox final : public MailboxDevice {
 public:
     struct Message {
         QByteArray descriptor;

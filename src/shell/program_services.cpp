@@ -1,0 +1,108 @@
+#include "shell/program_services.h"
+
+#include "core/stored_settings.h"
+#include "link/device_link.h"
+#include "mail/auto_check.h"
+#include "link/mailbox_operations.h"
+#include "link/ui/tfrm_read.h"
+#include "mail/secret_store.h"
+#include "mail/smtp_config.h"
+#include "mail/smtp_sender.h"
+#include "mail/ui/sending_email_window.h"
+#include "mail/ui/ted_mailaccess.h"
+#include "model/table_editors.h"
+#include "shell/editor_panel.h"
+#include "shell/link_connection.h"
+#include "shell/main_window.h"
+
+QPointer<Tfrm_read> frm_read;
+QPointer<Ted_mailaccess> ed_mailaccess_window;
+
+namespace {
+
+bool sameConfig(const SmtpConfig& a, const SmtpConfig& b)
+{
+    return a.host == b.host && a.port == b.port && a.userID == b.userID && a.fromName == b.fromName
+        && a.fromAddress == b.fromAddress && a.security == b.security && a.login == b.login && a.caFile == b.caFile
+        && a.timeoutMs == b.timeoutMs;
+}
+
+} // namespace
+
+ProgramServices::ProgramServices(Tfrm_main& main)
+    : m_main(main)
+    , m_linkUi(std::make_unique<ShellLinkUi>())
+    , m_link(std::make_unique<DeviceLink>())
+{
+    if (!frm_read) {
+        m_ownRead = new Tfrm_read(&main);
+        frm_read = m_ownRead;
+    }
+    DeviceLink* link = m_link.get();
+    m_linkUi->setProgress(frm_read, [link] { link->stop(); });
+    m_link->setUi(m_linkUi.get());
+    m_link->setTempFolder(main.tempFolder());
+    m_link->setPortSettings(main.settings().comPort(), main.settings().portDevice());
+    m_connection = std::make_unique<LinkConnection>(*m_link, main.settings());
+    m_mailboxes = std::make_unique<MailboxOperations>(*m_link);
+    main.setConnection(m_connection.get());
+    main.setCheckRunner(this);
+
+    if (!ed_mailaccess_window) {
+        ed_mailaccess_window = new Ted_mailaccess(main.pnl_editor);
+        ed_mailaccess_window->hide();
+    }
+    ed_mailaccess_window->setDevice(m_mailboxes.get());
+    ed_mailaccess_window->setConnectedSource([&main] { return main.connected(); });
+    ed_mailaccess_window->setSenderSource([this] { return sender(); });
+    ed_mailaccess_window->setTempFolder(main.tempFolder());
+    ed_mailaccess = ed_mailaccess_window;
+}
+
+ProgramServices::~ProgramServices()
+{
+    m_main.setConnection(nullptr);
+    m_main.setCheckRunner(nullptr);
+    if (ed_mailaccess == ed_mailaccess_window.data())
+        ed_mailaccess = nullptr;
+    if (ed_mailaccess_window)
+        ed_mailaccess_window->setDevice(nullptr);
+    m_link->setUi(nullptr);
+    if (m_ownRead) {
+        if (frm_read == m_ownRead.data())
+            frm_read = nullptr;
+        delete m_ownRead.data();
+    }
+}
+
+std::unique_ptr<SmtpSender> ProgramServices::makeSender() const
+{
+    return std::make_unique<SmtpSender>(
+        SmtpConfig::fromSettings(m_main.settings()), &SecretStore::system(), frm_SendingEmail);
+}
+
+MessageSender* ProgramServices::sender()
+{
+    const SmtpConfig config = SmtpConfig::fromSettings(m_main.settings());
+    if (m_senders.empty() || !sameConfig(m_senders.back()->config(), config))
+        m_senders.push_back(makeSender());
+    return m_senders.back().get();
+}
+
+void ProgramServices::RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath, Report& report)
+{
+    // The SMTP settings in force when the check starts serve the whole check.
+    const std::unique_ptr<SmtpSender> sender = makeSender();
+    SmtpSender* raw = sender.get();
+    AutoCheck check(*m_mailboxes, *sender, report, m_main.tempFolder(), m_main.unsentFolder());
+    check.setSendAbort([raw] { raw->abort(); });
+    m_check = &check;
+    check.run(base, basePath);
+    m_check = nullptr;
+}
+
+void ProgramServices::stop()
+{
+    if (m_check)
+        m_check->stop();
+}
