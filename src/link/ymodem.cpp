@@ -339,9 +339,9 @@ LinkResult send(ByteChannel& channel, const QString& path, Progress* progress)
         return abort(r);
 
     // A receiver asks for the data with a new "C" once it has taken block 0 and may discard
-    // what arrives before; the first data block waits for that request (a receiver that
-    // never sends it costs one byte limit).
-    if (length > 0) {
+    // what arrives before; the first data block (or the EOT of an empty file) waits for that
+    // request (a receiver that never sends it costs one byte limit).
+    {
         for (;;) {
             quint8 request = 0;
             r = channel.ReadByte(kByteLimitMs, request);
@@ -365,13 +365,20 @@ LinkResult send(ByteChannel& channel, const QString& path, Progress* progress)
     }
 
     bool acknowledged = false;
+    bool silentBefore = false;
     for (int attempt = 0; attempt < kMaxFailures && !acknowledged; ++attempt) {
         writeByte(channel, EOT);
         quint8 answer = 0;
-        if (channel.ReadByte(kAnswerLimitMs, answer) != Link::kOk)
+        const LinkResult read = channel.ReadByte(kAnswerLimitMs, answer);
+        // An EOT met by silence is sent once more, as a block is.
+        if (read == Link::kNoAnswer && !silentBefore) {
+            silentBefore = true;
+            continue;
+        }
+        if (read != Link::kOk)
             return abort(Link::kNoAnswer);
+        silentBefore = false;
         acknowledged = answer == ACK;
-
     }
     if (!acknowledged)
         return abort(Link::kFileTooManyFailures);

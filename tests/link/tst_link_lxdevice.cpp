@@ -107,6 +107,27 @@ private slots:
         QVERIFY(m_ui.recorded.errors.isEmpty());
     }
 
+    // A greeting goes up as device audio and comes back as the same sound.
+    void greetingRoundTrip()
+    {
+        const QByteArray wav = Scenario::toneWav(3000, 500);
+        QTemporaryDir folder;
+        Scenario::writeFile(folder.filePath("Мой привет.wav"), wav);
+        auto table = mailbox101();
+        QCOMPARE(m_mailbox->MailboxLogin(*table), Link::kOk);
+        m_link->SetTimeout(5000);
+        QCOMPARE(m_link->UploadMessageFile("10", folder.filePath("Мой привет.wav")), Link::kOk);
+        m_link->SetTimeout(5000);
+        QString name;
+        QCOMPARE(m_link->DownloadMessageFile("10", folder.filePath("back"), name), Link::kOk);
+        m_mailbox->QuitAndClose();
+        // The device keeps the name it was sent: blanks became underscores.
+        QCOMPARE(name, QStringLiteral("Мой_привет.wav"));
+        QByteArray adpcm;
+        QCOMPARE(wavToAdpcmData(wav, adpcm), AudioResult::Ok);
+        QCOMPARE(Scenario::readFile(folder.filePath("back/" + name)), wavOf(adpcm));
+    }
+
     void downloadThroughFaults_data()
     {
         QTest::addColumn<QByteArray>("fault");

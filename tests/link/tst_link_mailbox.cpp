@@ -175,6 +175,22 @@ private slots:
         QCOMPARE(m_peer->all().count(" geto 90 "), 7);
     }
 
+    void uploadNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("blank and question mark") << "/x/my greeting?.wav" << QByteArray("my_greeting_");
+        QTest::newRow("only the last extension goes") << "a.b.c.wav" << QByteArray("a.b.c");
+        QTest::newRow("cut to twelve") << "abcdefghijklmnopqrst.wav" << QByteArray("abcdefghijkl");
+        QTest::newRow("no extension") << "dir.d/plain" << QByteArray("plain");
+        QTest::newRow("cyrillic stays") << QString::fromUtf8("Привет.wav") << CP("Привет");
+    }
+    void uploadNames()
+    {
+        QFETCH(QString, path);
+        QTEST(DeviceLink::UploadName(path), "name");
+    }
+
     // ---- mailbox operations
 
     void readMailbox()
