@@ -214,13 +214,19 @@ void Line::write(QByteArrayView data)
     checkAbort();
     if (m_silent || m_master < 0)
         return;
+    // The line is idle from now on when it had fallen quiet before this write. Within one
+    // write the pieces follow each other as from a transmitter's buffer: a late wake-up
+    // between pieces is made up by the next ones (up to the buffer's worth of bytes) instead
+    // of slowing the whole text down.
+    constexpr int kTransmitBuffer = 64;
+    if (m_baud > 0)
+        m_wireFree = std::max(m_wireFree, nowMsExact());
     qsizetype pos = 0;
     while (pos < data.size()) {
         qsizetype chunk = data.size() - pos;
         if (m_baud > 0) {
             chunk = std::min<qsizetype>(chunk, 32);
-            const double now = nowMsExact();
-            m_wireFree = std::max(m_wireFree, now);
+            m_wireFree = std::max(m_wireFree, nowMsExact() - kTransmitBuffer * byteMs());
         }
         writeRaw(data.data() + pos, chunk);
         pos += chunk;
