@@ -1,4 +1,5 @@
 #include "link/device_link.h"
+#include "link/link_result_text.h"
 
 #include "model/cp1251.h"
 #include "model/lx_table.h"
@@ -13,36 +14,12 @@ constexpr int kFileLimitMs = 5000;
 
 QByteArray reasonText(LinkResult r, bool read, bool fileStep)
 {
-    switch (r) {
-    case Link::kDeviceTimeout:
+    if (r == Link::kDeviceTimeout)
         return read ? CP("Тайм-аут при чтении") : CP("Тайм-аут при записи");
-    case Link::kBadObjectCode:
-        return CP("Неверный код объекта");
-    case Link::kBadFieldValue:
-        return CP("Неверное значение поля");
-    case Link::kNoAnswer:
-        return CP("Нет ответа от устройства");
-    default:
-        break;
-    }
-    if (fileStep) {
-        switch (r) {
-        case Link::kFileTimeout:
-            return CP("Тайм-аут при загрузке файла");
-        case Link::kFileCrc:
-            return CP("Ошибка CRC при загрузке файла");
-        case Link::kFileBlock:
-            return CP("Ошибка блока при загрузке файла");
-        case Link::kFileTooManyFailures:
-            return CP("Слишком много сбоев при загрузке файла");
-        case Link::kFileExists:
-            return CP("Файл с таким именем уже существует");
-        case Link::kFileNotFound:
-            return CP("Файл не найден");
-        default:
-            break;
-        }
-    }
+    // The transfer's own reasons belong to the file steps only; elsewhere their numbers show.
+    const bool fileReason = r >= Link::kFileTimeout && r <= Link::kFileNotFound;
+    if (r == Link::kBadObjectCode || r == Link::kBadFieldValue || r == Link::kNoAnswer || (fileStep && fileReason))
+        return linkResultText(r);
     return CP("Ошибка ") + QByteArray::number(r);
 }
 
