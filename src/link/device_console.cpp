@@ -68,36 +68,22 @@ bool DeviceLink::ParseAnswer(const QByteArray& text, QByteArray& value, LinkResu
 
 LinkResult DeviceLink::AnswerWait(QByteArray* value)
 {
-    for (;;) {
-        if (!Pump())
-            return Link::kStopped;
-        if (m_stopFlag)
-            return Link::kStopped;
-        if (expired())
-            return Link::kNoAnswer;
-        if (m_rxFlag) {
-            m_rxFlag = false;
-            takeReceived();
-            QByteArray text;
-            LinkResult status = 0;
-            if (ParseAnswer(m_rxBuffer, text, status)) {
-                if (value)
-                    *value = text;
-                return status;
-            }
-        }
-    }
+    return waitUntil([&]() -> std::optional<LinkResult> {
+        QByteArray text;
+        LinkResult status = 0;
+        if (!ParseAnswer(m_rxBuffer, text, status))
+            return std::nullopt;
+        if (value)
+            *value = text;
+        return status;
+    });
 }
 
 LinkResult DeviceLink::CommandWait(const QByteArray& command, QByteArray* value)
 {
     if (m_pumping)
         return Link::kStopped;
-    WriteText(command);
-    m_rxBuffer.clear();
-    m_stopFlag = false;
-    m_rxFlag = false;
-    StartTimer();
+    sendAndStartWait(command);
     return AnswerWait(value);
 }
 
@@ -192,77 +178,44 @@ LinkResult DeviceLink::Login(const QByteArray& password)
         WriteText("\r");
         StartTimer();
         m_rxBuffer.clear();
-        bool prompted = false;
-        while (!prompted) {
-            if (!Pump())
-                return Link::kStopped;
-            if (m_stopFlag)
-                return Link::kStopped;
-            if (expired())
-                return Link::kNoAnswer;
-            if (m_rxFlag) {
-                m_rxFlag = false;
-                takeReceived();
-                prompted = m_rxBuffer.endsWith(kPrompt);
-            }
-        }
+        const LinkResult r = waitUntil([&]() -> std::optional<LinkResult> {
+            if (m_rxBuffer.endsWith(kPrompt))
+                return Link::kOk;
+            return std::nullopt;
+        });
+        if (r != Link::kOk)
+            return r;
     }
 
-    WriteText(password + '\r');
-    m_rxBuffer.clear();
-    m_stopFlag = false;
-    m_rxFlag = false;
-    StartTimer();
+    sendAndStartWait(password + '\r');
     const bool service = password == kServiceWord;
-    for (;;) {
-        if (!Pump())
-            return Link::kStopped;
-        if (m_stopFlag)
-            return Link::kStopped;
-        if (expired())
-            return Link::kNoAnswer;
-        if (m_rxFlag) {
-            m_rxFlag = false;
-            takeReceived();
-            if (m_rxBuffer.contains('#'))
-                return Link::kOk;
-            if (service && m_rxBuffer.contains("Your choice: "))
-                return Link::kOk;
-            if (m_rxBuffer.contains("ERROR"))
-                return Link::kWrongPassword;
-            if (m_rxBuffer.contains("BUSY"))
-                return Link::kBusy;
-        }
-    }
+    return waitUntil([&]() -> std::optional<LinkResult> {
+        if (m_rxBuffer.contains('#'))
+            return Link::kOk;
+        if (service && m_rxBuffer.contains("Your choice: "))
+            return Link::kOk;
+        if (m_rxBuffer.contains("ERROR"))
+            return Link::kWrongPassword;
+        if (m_rxBuffer.contains("BUSY"))
+            return Link::kBusy;
+        return std::nullopt;
+    });
 }
 
 LinkResult DeviceLink::Quit()
 {
     if (m_pumping)
         return Link::kStopped;
-    WriteText(kQuitString);
-    m_rxBuffer.clear();
-    m_stopFlag = false;
-    m_rxFlag = false;
-    StartTimer();
-    for (;;) {
-        if (!Pump())
-            return Link::kStopped;
-        if (m_stopFlag)
-            return Link::kStopped;
-        if (expired())
-            return Link::kNoAnswer;
-        if (m_rxFlag) {
-            m_rxFlag = false;
-            takeReceived();
-            if (m_rxBuffer.contains("OK"))
-                return Link::kOk;
-            if (m_rxBuffer.contains("Password:")) {
-                WriteText("\r");
-                return Link::kOk;
-            }
+    sendAndStartWait(kQuitString);
+    return waitUntil([&]() -> std::optional<LinkResult> {
+        if (m_rxBuffer.contains("OK"))
+            return Link::kOk;
+        if (m_rxBuffer.contains("Password:")) {
+            WriteText("\r");
+            return Link::kOk;
         }
-    }
+        return std::nullopt;
+    });
 }
 
 void DeviceLink::QuitQuietly()

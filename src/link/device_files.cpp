@@ -86,26 +86,16 @@ LinkResult DeviceLink::DownloadMessageFile(const QByteArray& code, const QString
     wavName.clear();
     if (m_pumping)
         return Link::kStopped;
-    WriteText(frame("dl", code));
-    m_rxBuffer.clear();
-    m_stopFlag = false;
-    m_rxFlag = false;
-    StartTimer();
-    for (bool started = false; !started;) {
-        if (!Pump())
-            return Link::kStopped;
-        if (m_stopFlag)
-            return Link::kStopped;
-        if (expired())
-            return Link::kNoAnswer;
-        if (m_rxFlag) {
-            m_rxFlag = false;
-            takeReceived();
-            if (m_rxBuffer.contains('-'))
-                return Link::kNoSuchFile;
-            started = m_rxBuffer.contains("START");
-        }
-    }
+    sendAndStartWait(frame("dl", code));
+    const LinkResult started = waitUntil([&]() -> std::optional<LinkResult> {
+        if (m_rxBuffer.contains('-'))
+            return Link::kNoSuchFile;
+        if (m_rxBuffer.contains("START"))
+            return Link::kOk;
+        return std::nullopt;
+    });
+    if (started != Link::kOk)
+        return started;
     m_rxFlag = false;
     QDir().mkdir(folder);
 
@@ -168,24 +158,14 @@ LinkResult DeviceLink::UploadMessageFile(const QByteArray& code, const QString& 
     if (WavToAdpcm(wavPath, temporary) != AudioResult::Ok)
         return Link::kAudioFailed;
 
-    WriteText(frame("ul", code));
-    m_rxBuffer.clear();
-    m_stopFlag = false;
-    m_rxFlag = false;
-    StartTimer();
-    for (bool asked = false; !asked;) {
-        if (!Pump())
-            return Link::kStopped;
-        if (m_stopFlag)
-            return Link::kStopped;
-        if (expired())
-            return Link::kNoAnswer;
-        if (m_rxFlag) {
-            m_rxFlag = false;
-            takeReceived();
-            asked = m_rxBuffer.contains('C');
-        }
-    }
+    sendAndStartWait(frame("ul", code));
+    const LinkResult asked = waitUntil([&]() -> std::optional<LinkResult> {
+        if (m_rxBuffer.contains('C'))
+            return Link::kOk;
+        return std::nullopt;
+    });
+    if (asked != Link::kOk)
+        return asked;
     PurgeRead();
     const LinkResult r = SendFile(temporary);
     if (r == Link::kStopped)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "link/byte_channel.h"
 #include "link/link_result.h"
 #include "link/link_ui.h"
@@ -143,6 +145,34 @@ private:
     // The time limit has passed, or the line is lost.
     bool expired() const { return m_timedOut || m_lineLost; }
     void takeReceived();
+    // Sends `text` and starts a wait over an empty receive buffer.
+    void sendAndStartWait(const QByteArray& text)
+    {
+        WriteText(text);
+        m_rxBuffer.clear();
+        m_stopFlag = false;
+        m_rxFlag = false;
+        StartTimer();
+    }
+    // The loop of a wait: 101 when stopped, 100 past the limit or on a lost line; after new
+    // bytes have joined the receive buffer, `outcome` answers the result or nothing to go on.
+    template <class Outcome> LinkResult waitUntil(Outcome outcome)
+    {
+        for (;;) {
+            if (!Pump())
+                return Link::kStopped;
+            if (m_stopFlag)
+                return Link::kStopped;
+            if (expired())
+                return Link::kNoAnswer;
+            if (m_rxFlag) {
+                m_rxFlag = false;
+                takeReceived();
+                if (const std::optional<LinkResult> r = outcome())
+                    return *r;
+            }
+        }
+    }
     bool elapsedPastLimit() const;
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
