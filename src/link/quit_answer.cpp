@@ -12,8 +12,8 @@
 //   and line ends between). Nothing else puts "OK" there: the password prompt refuses with
 //   "ERROR" or "BUSY", and the diagnostic records stand in braces.
 // - password prompt: "6" is a wrong password, answered "ERROR" (or "BUSY" while the device is
-//   busy) and "Password: "; "quit" is answered with "Password: " again (after a refusal of its
-//   own on some firmware).
+//   busy) and "Password: "; "quit" is answered with "Password: " again (a console that refused
+//   it as well would answer "ERROR" and "Password: ").
 // - diagnostic menu: "6\r" is echoed and leaves the menu with "Password: "; "quit" is then typed
 //   at the password prompt as above.
 //   Complete, in both: the text ends in a second "Password: ", and the stretch before the first
