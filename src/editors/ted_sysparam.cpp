@@ -354,18 +354,21 @@ void Ted_sysparam::buildPassthroughPage(LX_TABLE* table)
             continue;
         auto* group = new QGroupBox(QStringLiteral("Порт %1").arg(j), pnl_passthrough);
         group->setObjectName(QStringLiteral("gb_pass%1").arg(j));
-        group->setGeometry(16, 48 * j - 26, 540, 40);
 
-        // Child order: the switch first, then the label, then the ports.
+        // Child order: the switch first, then the label, then the ports. The places are those of
+        // the form, moved to the right where the captions need more room in this font.
         auto* on = new QCheckBox(QStringLiteral("Включить сквозной режим"), group);
         on->setObjectName(name("ch_", QByteArray::number(700 + 11 * j)));
-        on->setGeometry(10, 16, 160, 20);
+        on->setGeometry(10, 16, qMax(160, on->sizeHint().width()), 20);
         CheckOptions options;
         options.commitOnClick = true;
         bindCheck(on, own, options);
         on->setToolTip(QStringLiteral("Включить сквозной режим для порта %1").arg(j));
         auto* label = new QLabel(QStringLiteral("Доступные порты:"), group);
-        label->setGeometry(240, 17, 100, 20);
+        const int labelLeft = qMax(240, on->geometry().right() + 12);
+        label->setGeometry(labelLeft, 17, qMax(100, label->sizeHint().width()), 20);
+        const int base = qMax(274, label->geometry().right() + 1 - 66);
+        int right = label->geometry().right();
         for (int l = 1; l <= ports; ++l) {
             if (l == j)
                 continue;
@@ -375,14 +378,19 @@ void Ted_sysparam::buildPassthroughPage(LX_TABLE* table)
                 continue;
             auto* port = new QCheckBox(QString::number(l), group);
             port->setObjectName(name("ch_", QByteArray::number(700 + 10 * j + l)));
-            port->setGeometry(l < j ? 274 + 38 * (l + 1) : 274 + 38 * l, 16, 28, 20);
+            port->setGeometry(l < j ? base + 38 * (l + 1) : base + 38 * l, 16, qMax(28, port->sizeHint().width()), 20);
+            right = qMax(right, port->geometry().right());
             bindCheck(port, record, options);
             port->setToolTip(QStringLiteral("Разрешить перевод звонков для порта %1 через порт %2").arg(j).arg(l));
         }
+        group->setGeometry(16, 48 * j - 26, qMax(540, right + 10), 40);
         enablePassthroughGroup(group, on->isChecked());
         connect(on, &QCheckBox::clicked, group, [this, group](bool checked) { enablePassthroughGroup(group, checked); });
         passthroughGroups.append(group);
     }
-    pnl_passthrough->setMinimumSize(16 + 540 + 10, 48 * ports + 30);
+    int width = 16 + 540 + 10;
+    for (QGroupBox* group : passthroughGroups)
+        width = qMax(width, group->geometry().right() + 10);
+    pnl_passthrough->setMinimumSize(width, 48 * ports + 30);
     pnl_passthrough->show();
 }

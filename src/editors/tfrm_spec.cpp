@@ -40,6 +40,7 @@ QTableWidget* makeGrid(QWidget* parent, const char* name)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setWordWrap(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
 
