@@ -166,6 +166,21 @@ private slots:
         }
     }
 
+    // Selecting the table shows its editor in the panel, loaded with it; leaving hides it.
+    void tableShowsItsEditor()
+    {
+        m_fixture->buildBase(58);
+        QWidget* panel = m_fixture->host.get();
+        panel->show();
+        table()->ShowEditor(panel, panel);
+        QVERIFY(editor()->isVisible());
+        QCOMPARE(editor()->parentWidget(), panel);
+        QCOMPARE(editor()->EditedTable, table());
+        QCOMPARE(editor()->MainForm, panel);
+        table()->HideEditor();
+        QVERIFY(!editor()->isVisible());
+    }
+
     // Reloading rebuilds the run-time pages instead of adding to them.
     void reloadRebuildsThePortPages()
     {
