@@ -55,6 +55,9 @@ void Ted_clock::LoadTable(LX_TABLE* table)
     m_seconds = table ? table->FindRecord("Seconds") : nullptr;
     dtDate->setEnabled(m_date != nullptr);
     dtTime->setEnabled(m_time && m_seconds);
+    // Each picker remembers its record, as bound controls do.
+    dtDate->setProperty("record", QVariant::fromValue<void*>(m_date));
+    dtTime->setProperty("record", QVariant::fromValue<void*>(m_time));
     dtDate->setToolTip(m_date ? Cp1251::toUnicode(m_date->GetHint()) : QString());
     dtTime->setToolTip(m_time ? Cp1251::toUnicode(m_time->GetHint()) : QString());
     showValues();

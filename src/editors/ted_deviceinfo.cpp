@@ -44,6 +44,7 @@ void Ted_deviceinfo::LoadTable(LX_TABLE* table)
     TLX_EDITOR::LoadTable(table);
     auto show = [table](QLineEdit* box, const char* key, bool minutes) {
         LX_RECORD* record = table ? table->FindRecord(key) : nullptr;
+        box->setProperty("record", QVariant::fromValue<void*>(record));
         if (!record) {
             box->clear();
             box->setToolTip(QString());

@@ -37,6 +37,8 @@ private slots:
         QCOMPARE(clockEditor()->stCaption->text(), QStringLiteral("часы"));
         QCOMPARE(clockEditor()->dtDate->date(), QDate(2001, 1, 1));
         QCOMPARE(clockEditor()->dtTime->time(), QTime(0, 0, 0));
+        QCOMPARE(TLX_EDITOR::boundRecord(clockEditor()->dtDate), clock()->FindRecord("Date"));
+        QCOMPARE(TLX_EDITOR::boundRecord(clockEditor()->dtTime), clock()->FindRecord("Time"));
         QCOMPARE(clockEditor()->dtDate->toolTip(), Cp1251::toUnicode(clock()->FindRecord("Date")->Type->GetHint()));
 
         CaptureNotifier notifier;
@@ -70,6 +72,8 @@ private slots:
         QCOMPARE(infoEditor()->me_2->text(), QStringLiteral("1.02.03"));
         QCOMPARE(infoEditor()->me_3->text(), QString::number(model));
         QCOMPARE(infoEditor()->me_9->text(), QStringLiteral("4"));
+        QCOMPARE(TLX_EDITOR::boundRecord(infoEditor()->me_9), info()->FindRecord("FreeSpaceBytes"));
+        QCOMPARE(TLX_EDITOR::boundRecord(infoEditor()->me_0), info()->FindRecord("ModelCode"));
         QCOMPARE(infoEditor()->me_2->toolTip(), Cp1251::toUnicode(info()->FindRecord("SoftVer")->Type->GetHint()));
         for (QLineEdit* box : { infoEditor()->me_0, infoEditor()->me_2, infoEditor()->me_3, infoEditor()->me_9 })
             QVERIFY(box->isReadOnly());
