@@ -1,5 +1,6 @@
 #include "editors/settings_editors.h"
 
+#include "editors/ted_base.h"
 #include "editors/ted_clock.h"
 #include "editors/ted_deviceinfo.h"
 #include "editors/ted_exttable.h"
@@ -14,6 +15,10 @@
 #include <QWidget>
 
 namespace {
+
+// The editor pointers of the settings-base tables.
+TableEditor** const kSettingsEditors[] = { &ed_base, &ed_sysparam, &ed_exttable, &ed_msgtable, &ed_timetable,
+    &ed_profile, &ed_menu, &ed_mailbox, &ed_deviceinfo, &ed_clock };
 
 // Hidden until a table shows it. The pointer forgets the frame when the frame goes.
 template <class Editor> void createEditor(QWidget* host, TableEditor*& slot)
@@ -48,6 +53,10 @@ void createDialog(
 
 void CreateSettingsEditors(QWidget* host)
 {
+    // Frames of an earlier window (tests make several) are not this window's.
+    for (TableEditor** editor : kSettingsEditors)
+        *editor = nullptr;
+
     // The value dialogs that dial-string values open, owned by the window around the panel.
     QWidget* window = host ? host->window() : nullptr;
     createDialog(window, frm_spec, &ValueDialogs::installSpec, &ValueDialogs::spec);
@@ -58,9 +67,15 @@ void CreateSettingsEditors(QWidget* host)
     });
     createDialog(window, frm_gotomenu, &ValueDialogs::installGotoMenu, &ValueDialogs::gotoMenu);
 
+    createEditor<Ted_base>(host, ed_base);
     createEditor<Ted_sysparam>(host, ed_sysparam);
     createEditor<Ted_exttable>(host, ed_exttable);
     createEditor<Ted_msgtable>(host, ed_msgtable);
     createEditor<Ted_deviceinfo>(host, ed_deviceinfo);
     createEditor<Ted_clock>(host, ed_clock);
+
+    // A kind of table without a frame of its own shows the empty editor.
+    for (TableEditor** editor : kSettingsEditors)
+        if (!*editor)
+            *editor = ed_empty;
 }
