@@ -115,10 +115,11 @@ bool openLine(DeviceLink& link, ConsoleLinkUi& ui, const Options& options)
 {
     SelectModel(options.model);
     link.setUi(&ui);
-    if (!options.port.isEmpty())
-        return link.OpenPortAt(options.port);
     StoredSettings settings;
     settings.readPortSettings();
+    link.setStrictWaits(lirexctl::globalOptions().strictWaits || settings.consoleStrictWaits());
+    if (!options.port.isEmpty())
+        return link.OpenPortAt(options.port);
     link.setPortSettings(settings.comPort(), settings.portDevice());
     return link.OpenPort(DeviceLink::Opener::Connect) == DeviceLink::OpenResult::Opened;
 }

@@ -53,11 +53,12 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<MailboxDevice> openMailboxDevice(
-    const QString& port, qint32 comPort, const QString& portDevice, const QString& tempFolder)
+std::unique_ptr<MailboxDevice> openMailboxDevice(const QString& port, qint32 comPort, const QString& portDevice,
+    const QString& tempFolder, bool strictWaits)
 {
     auto device = std::make_unique<OwnedMailboxOperations>();
     device->link().setPortSettings(comPort, port.isEmpty() ? portDevice : port);
+    device->link().setStrictWaits(strictWaits);
     device->link().setTempFolder(tempFolder);
     return device;
 }

@@ -123,7 +123,7 @@ void DeviceLink::PurgeRead()
 {
     if (m_port.isOpen()) {
         m_port.clear(QSerialPort::Input);
-        m_port.readAll();
+        m_bytesReceived += quint64(m_port.readAll().size());
     }
     m_rxBuffer.clear();
 }
@@ -134,6 +134,7 @@ void DeviceLink::WriteText(const QByteArray& bytes)
         return;
     m_port.write(bytes);
     m_port.flush();
+    m_bytesSent += quint64(bytes.size());
 }
 
 void DeviceLink::WriteByte(quint8 byte)
@@ -189,8 +190,11 @@ void DeviceLink::onError(QSerialPort::SerialPortError error)
 
 void DeviceLink::takeReceived()
 {
-    if (m_port.isOpen())
-        m_rxBuffer += m_port.readAll();
+    if (m_port.isOpen()) {
+        const QByteArray bytes = m_port.readAll();
+        m_bytesReceived += quint64(bytes.size());
+        m_rxBuffer += bytes;
+    }
 }
 
 bool DeviceLink::Pump()

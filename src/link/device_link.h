@@ -53,6 +53,11 @@ public:
     // Automatic mode: the mailbox operations and CheckConnection show nothing.
     bool quiet() const { return m_quiet; }
     void setQuiet(bool on) { m_quiet = on; }
+    // Strict waits: the log-in collects what the console prints after the quit string for its
+    // whole time limit, for a device whose answers the early end cannot judge (stored setting
+    // "ConsoleStrictWaits", lirexctl --strict-waits).
+    bool strictWaits() const { return m_strictWaits; }
+    void setStrictWaits(bool on) { m_strictWaits = on; }
 
     // ---- transport
     // Who opens the port decides the messages of a failure.
@@ -90,6 +95,10 @@ public:
     void stop();
     // What has been received and not consumed.
     const QByteArray& rxBuffer() const { return m_rxBuffer; }
+    // Bytes that crossed the line since the link was made, for the line statistics of the
+    // benchmarks (what PurgeRead discards counts as received).
+    quint64 bytesSent() const { return m_bytesSent; }
+    quint64 bytesReceived() const { return m_bytesReceived; }
 
     // ---- console
     // Waits until `text` appears in what arrives (0 = no time limit).
@@ -190,12 +199,15 @@ private:
     QString m_portDevice;
     QString m_tempFolder;
     bool m_quiet = false;
+    bool m_strictWaits = false;
     bool m_mailDownload = false;
 
     bool m_rxFlag = false;
     bool m_stopFlag = false;
     bool m_lineLost = false;
     QByteArray m_rxBuffer;
+    quint64 m_bytesSent = 0;
+    quint64 m_bytesReceived = 0;
     int m_timeoutMs = 1000;
     bool m_timerRunning = false;
     bool m_timedOut = false;

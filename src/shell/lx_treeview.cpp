@@ -54,7 +54,25 @@ void ShellTreeNode::setStateIndex(int index)
 
 void ShellTreeNode::setImageIndex(int index)
 {
+    // A table refreshing its node (after a read from the device, a mark or a field change) does
+    // not move the entered node's image to another node.
+    if (m_selectionImage)
+        return;
     m_image = index;
+    updateIcon();
+}
+
+void ShellTreeNode::enter()
+{
+    m_selectionImage = true;
+    m_image = 0;
+    updateIcon();
+}
+
+void ShellTreeNode::leave()
+{
+    m_selectionImage = true;
+    m_image = -1;
     updateIcon();
 }
 
