@@ -32,7 +32,8 @@ void Tfrm_main::ShowServiceItems()
     layout->addWidget(lbl_FreeSpace, 2, 0);
     layout->addWidget(lbl_vFreeSpace, 2, 1);
     layout->addWidget(lbl_nDisc, 3, 0, 1, 2);
-    for (QLabel* label : { lbl_Type, lbl_SoftVer, lbl_FreeSpace, lbl_vType, lbl_vSoftVer, lbl_vFreeSpace, lbl_nDisc })
+    for (QLabel* label :
+        { lbl_Type, lbl_SoftVer, lbl_FreeSpace, lbl_vType, lbl_vSoftVer, lbl_vFreeSpace, lbl_nDisc })
         label->setWordWrap(true);
     GroupBox1->setFixedHeight(layout->sizeHint().height());
     GroupBox1->setVisible(true);

@@ -163,9 +163,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<int>("menus");
-        QTest::newRow("LX") << 29 << "*.lxc" << "lxc" << 100;
-        QTest::newRow("LX USB") << 28 << "*.lxc" << "lxc" << 100;
-        QTest::newRow("LY") << 58 << "*.lyc" << "lyc" << 40;
+        QTest::newRow("LX") << 29 << "*.lxc"
+                            << "lxc" << 100;
+        QTest::newRow("LX USB") << 28 << "*.lxc"
+                                << "lxc" << 100;
+        QTest::newRow("LY") << 58 << "*.lyc"
+                            << "lyc" << 40;
     }
     void newBase()
     {
