@@ -35,7 +35,9 @@ void Tfrm_main::ShowServiceItems()
     for (QLabel* label :
         { lbl_Type, lbl_SoftVer, lbl_FreeSpace, lbl_vType, lbl_vSoftVer, lbl_vFreeSpace, lbl_nDisc })
         label->setWordWrap(true);
-    GroupBox1->setFixedHeight(layout->sizeHint().height());
+    // As high as the labels shown need (three lines while connected, one otherwise).
+    GroupBox1->setMinimumHeight(0);
+    GroupBox1->setMaximumHeight(QWIDGETSIZE_MAX);
     GroupBox1->setVisible(true);
 
     m_unavailableCommands = { mn_Read, mn_Write, mn_Clock, mn_Diagnostics, mn_FullReset, mn_Firmware };
