@@ -1,4 +1,5 @@
 #include "core/stored_settings.h"
+#include "editors/settings_editors.h"
 #include "mail/lx_mailaccess_base.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/report_model.h"
@@ -168,6 +169,7 @@ private:
         options.workingDir = m_dir.path();
         options.prepareFolders = false;
         m_window = std::make_unique<Tfrm_main>(options);
+        CreateSettingsEditors(m_window->pnl_editor);
         m_window->FirstShow();
         m_window->show();
         return *m_window;
