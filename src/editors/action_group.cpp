@@ -188,7 +188,8 @@ void ActionGroup::refresh()
 void ActionGroup::paintBox(bool enabled)
 {
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, enabled ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
+    palette.setColor(
+        QPalette::Base, enabled ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
     box->setPalette(palette);
 }
 

@@ -135,8 +135,8 @@ void CopyFromList::chosen(int index)
         cb_Copy->setCurrentIndex(-1);
         return;
     }
-    const QByteArray question = CP("Копировать данные из ") + genitiveName(Cp1251::fromUnicode(cb_Copy->itemText(index)))
-        + CP(" в ") + targetName(*edited) + "?";
+    const QByteArray question = CP("Копировать данные из ")
+        + genitiveName(Cp1251::fromUnicode(cb_Copy->itemText(index))) + CP(" в ") + targetName(*edited) + "?";
     if (MsgWarnQuery(question) != ModalResult::Yes) {
         cb_Copy->setCurrentIndex(-1);
         return;

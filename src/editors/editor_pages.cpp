@@ -5,13 +5,13 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QVBoxLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStringListModel>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 TableChoices::TableChoices(QObject* parent)
     : QObject(parent)
@@ -83,8 +83,8 @@ QComboBox* newList(const QString& name, QWidget* parent)
     return list;
 }
 
-QGroupBox* newRadioGroup(
-    const QString& name, const QString& title, const QStringList& items, QWidget* parent, QButtonGroup** buttons)
+QGroupBox* newRadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent,
+    QButtonGroup** buttons)
 {
     auto* group = new QGroupBox(title, parent);
     group->setObjectName(name);

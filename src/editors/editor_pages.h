@@ -43,7 +43,7 @@ void addRow(QGridLayout* grid, int row, const QString& caption, QWidget* control
 QComboBox* newList(const QString& name, QWidget* parent);
 // A radio group named `name` with one button per item, one under the other; the buttons'
 // ids in `*buttons` are their positions.
-QGroupBox* newRadioGroup(
-    const QString& name, const QString& title, const QStringList& items, QWidget* parent, QButtonGroup** buttons);
+QGroupBox* newRadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent,
+    QButtonGroup** buttons);
 
 } // namespace EditorPages

@@ -95,11 +95,13 @@ void Ted_mailbox::buildMainPage()
     EditorPages::addRow(grid, 2, QStringLiteral("Емкость ящика в минутах"), me_03);
     EditorPages::addRow(grid, 3, QStringLiteral("Максимальное количество сообщений в ящике"), me_04);
     EditorPages::addRow(grid, 4, QStringLiteral("Количество дней хранения сообщения"), me_05);
-    ch_06 = new QCheckBox(QStringLiteral("Автоматически удалять старые сообщения при переполнении ящика"), page);
+    ch_06 = new QCheckBox(
+        QStringLiteral("Автоматически удалять старые сообщения при переполнении ящика"), page);
     ch_06->setObjectName(QStringLiteral("ch_06"));
     grid->addWidget(ch_06, 5, 0, 1, -1);
     rg_12 = EditorPages::newRadioGroup(QStringLiteral("rg_12"), QStringLiteral("Сообщения воспроизводятся"),
-        { QStringLiteral("в порядке поступления"), QStringLiteral("в обратном порядке") }, page, &rg_12Buttons);
+        { QStringLiteral("в порядке поступления"), QStringLiteral("в обратном порядке") }, page,
+        &rg_12Buttons);
     grid->addWidget(rg_12, 6, 0, 1, -1);
     grid->setRowStretch(7, 1);
 }
@@ -129,8 +131,8 @@ void Ted_mailbox::buildGreetingPage()
     buttons->addWidget(mp1, 1);
     grid->addLayout(buttons, 1, 1);
     rg_11 = EditorPages::newRadioGroup(QStringLiteral("rg_11"), QStringLiteral("Воспроизводить приветствие "),
-        { QStringLiteral("только при переводе на п/я по «занято/нет ответа»"), QStringLiteral("всегда") }, page,
-        &rg_11Buttons);
+        { QStringLiteral("только при переводе на п/я по «занято/нет ответа»"), QStringLiteral("всегда") },
+        page, &rg_11Buttons);
     grid->addWidget(rg_11, 2, 0, 1, -1);
     grid->setRowStretch(3, 1);
     connect(btnLoadMsg, &QPushButton::clicked, this, &Ted_mailbox::btnLoadMsgClick);
@@ -141,7 +143,8 @@ void Ted_mailbox::buildAnnouncePage()
 {
     QGridLayout* grid = EditorPages::addPage(PageControl1, QStringLiteral("Оповещения"));
     QWidget* page = grid->parentWidget();
-    rg_20 = EditorPages::newRadioGroup(QStringLiteral("rg_20"), QStringLiteral("Способ оповещения о сообщениях: "),
+    rg_20 = EditorPages::newRadioGroup(QStringLiteral("rg_20"),
+        QStringLiteral("Способ оповещения о сообщениях: "),
         { QStringLiteral("без оповещений"), QStringLiteral("индикатором сообщений на ТА"),
             QStringLiteral("звонком на номер абонента ") },
         page, &rg_20Buttons);
@@ -160,8 +163,9 @@ void Ted_mailbox::buildForwardPage()
     QGridLayout* grid = EditorPages::addPage(PageControl1, QStringLiteral("Переадресация"));
     QWidget* page = grid->parentWidget();
     rg_30 = EditorPages::newRadioGroup(QStringLiteral("rg_30"), QStringLiteral("Режим переадресации звонков"),
-        { QStringLiteral("отключена"), QStringLiteral("на другой номер"), QStringLiteral("на почтовый ящик") }, page,
-        &rg_30Buttons);
+        { QStringLiteral("отключена"), QStringLiteral("на другой номер"),
+            QStringLiteral("на почтовый ящик") },
+        page, &rg_30Buttons);
     grid->addWidget(rg_30, 0, 0, 1, -1);
     me_31 = newBox("me_31", page);
     me_32 = newBox("me_32", page);
@@ -270,8 +274,8 @@ void Ted_mailbox::bt_CreateMailboxClick()
     LX_TABLE* table = EditedTable;
     if (!table)
         return;
-    frm_editbox->prepare(QStringLiteral("Создать почтовый ящик"), QStringLiteral("Номер владельца почтового ящика"),
-        QString());
+    frm_editbox->prepare(QStringLiteral("Создать почтовый ящик"),
+        QStringLiteral("Номер владельца почтового ящика"), QString());
     if (ModalSeam::run(*frm_editbox) == QDialog::Accepted) {
         LX_RECORD* owner = table->FindRecord("OwnerNum");
         LX_RECORD* password = table->FindRecord("Pwd");

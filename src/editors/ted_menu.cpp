@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kErrorMenuKeys[6] = { "MenuBadInput", "MenuDialError", "MenuBusy", "MenuBusyMB", "MenuNA",
-    "MenuNAMB" };
+const char* const kErrorMenuKeys[6]
+    = { "MenuBadInput", "MenuDialError", "MenuBusy", "MenuBusyMB", "MenuNA", "MenuNAMB" };
 
 QLineEdit* newBox(const char* name, QWidget* parent)
 {
@@ -104,17 +104,18 @@ void Ted_menu::buildErrorsPage()
 {
     QGridLayout* grid = EditorPages::addPage(PageControl1, QStringLiteral("Обработка ошибок"));
     QWidget* page = grid->parentWidget();
-    rg_40 = EditorPages::newRadioGroup(QStringLiteral("rg_40"), QStringLiteral("Использовать меню обработки ошибок"),
-        ownOrProfile(), page, &rg_40Buttons);
+    rg_40 = EditorPages::newRadioGroup(QStringLiteral("rg_40"),
+        QStringLiteral("Использовать меню обработки ошибок"), ownOrProfile(), page, &rg_40Buttons);
     grid->addWidget(rg_40, 0, 0, 1, -1);
-    static const char* const kSituations[6] = { "Ошибка ввода", "Ошибка набора",
-        "Абонент без почтового ящика занят", "Абонент с почтовым ящиком занят",
-        "Абонент без почтового ящика не отвечает/недоступен", "Абонент с почтовым ящиком не отвечает/недоступен" };
+    static const char* const kSituations[6]
+        = { "Ошибка ввода", "Ошибка набора", "Абонент без почтового ящика занят",
+              "Абонент с почтовым ящиком занят", "Абонент без почтового ящика не отвечает/недоступен",
+              "Абонент с почтовым ящиком не отвечает/недоступен" };
     grid->addWidget(new QLabel(QStringLiteral("Меню"), page), 1, 1);
     for (int i = 0; i < 6; ++i) {
         cb_4x[i] = EditorPages::newList(QStringLiteral("cb_4%1").arg(i + 1), page);
-        EditorPages::addRow(grid, i + 2, QLatin1Char('"') + QString::fromUtf8(kSituations[i]) + QLatin1Char('"'),
-            cb_4x[i]);
+        EditorPages::addRow(
+            grid, i + 2, QLatin1Char('"') + QString::fromUtf8(kSituations[i]) + QLatin1Char('"'), cb_4x[i]);
     }
     grid->setRowStretch(8, 1);
 }

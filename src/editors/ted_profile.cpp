@@ -71,7 +71,8 @@ void Ted_profile::buildMainPage()
     cb_01 = EditorPages::newList(QStringLiteral("cb_01"), page);
     EditorPages::addRow(grid, 1, QStringLiteral("Стартовое меню"), cb_01);
     cb_02 = EditorPages::newList(QStringLiteral("cb_02"), page);
-    cb_02->addItems({ QStringLiteral("Язык 1"), QStringLiteral("Язык 2"), QStringLiteral("Язык 3"), QString() });
+    cb_02->addItems(
+        { QStringLiteral("Язык 1"), QStringLiteral("Язык 2"), QStringLiteral("Язык 3"), QString() });
     EditorPages::addRow(grid, 2, QStringLiteral("Стартовый язык"), cb_02);
     me_03 = newBox("me_03", page);
     EditorPages::addRow(grid, 3, QStringLiteral("Число звонков до ответа \nна вызов"), me_03);
@@ -112,16 +113,16 @@ void Ted_profile::buildErrorsPage()
 {
     QGridLayout* grid = EditorPages::addPage(PageControl1, QStringLiteral("Обработка ошибок"));
     QWidget* page = grid->parentWidget();
-    static const char* const kSituations[8] = { "Ошибка ввода", "Ошибка набора",
-        "Абонент без почтового ящика занят", "Абонент с почтовым ящиком занят",
-        "Абонент без почтового ящика не отвечает/недоступен", "Абонент с почтовым ящиком не отвечает/недоступен",
-        "Оператор занят", "Оператор не отвечает" };
+    static const char* const kSituations[8]
+        = { "Ошибка ввода", "Ошибка набора", "Абонент без почтового ящика занят",
+              "Абонент с почтовым ящиком занят", "Абонент без почтового ящика не отвечает/недоступен",
+              "Абонент с почтовым ящиком не отвечает/недоступен", "Оператор занят", "Оператор не отвечает" };
     auto* title = new QLabel(QStringLiteral("Меню"), page);
     grid->addWidget(title, 0, 1);
     for (int i = 0; i < 8; ++i) {
         cb_4x[i] = EditorPages::newList(QStringLiteral("cb_4%1").arg(i + 1), page);
-        EditorPages::addRow(grid, i + 1, QLatin1Char('"') + QString::fromUtf8(kSituations[i]) + QLatin1Char('"'),
-            cb_4x[i]);
+        EditorPages::addRow(
+            grid, i + 1, QLatin1Char('"') + QString::fromUtf8(kSituations[i]) + QLatin1Char('"'), cb_4x[i]);
     }
     grid->setRowStretch(9, 1);
 }

@@ -100,8 +100,8 @@ void Ted_timetable::buildHoursPage()
 {
     QGridLayout* grid = EditorPages::addPage(PageControl1, QStringLiteral("Режим работы"));
     QWidget* page = grid->parentWidget();
-    static const char* const kDays[7] = { "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота",
-        "Воскресенье" };
+    static const char* const kDays[7]
+        = { "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье" };
     QWidget* days = newColumn(QString(), page);
     pl_DayStart = newColumn(QStringLiteral("pl_DayStart"), page);
     pl_DayEnd = newColumn(QStringLiteral("pl_DayEnd"), page);

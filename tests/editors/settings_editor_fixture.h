@@ -105,7 +105,8 @@ public:
         m_previousGoto = ValueDialogs::installGotoMenu(&gotoMenu);
         QVERIFY(SelectModel(model));
         BuildBase(m_dir.filePath(QStringLiteral("office.lxc")));
-        SettingsBase::current().messageFolder = m_dir.filePath(QStringLiteral("office.messages")) + QLatin1Char('/');
+        SettingsBase::current().messageFolder
+            = m_dir.filePath(QStringLiteral("office.messages")) + QLatin1Char('/');
     }
     ~EditorBase()
     {
@@ -142,7 +143,8 @@ inline bool showActive(QWidget* editor)
 inline void focusOn(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+        if (auto* pages
+            = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
             pages->setCurrentWidget(w);
     }
     widget->setFocus(Qt::OtherFocusReason);

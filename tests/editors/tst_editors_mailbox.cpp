@@ -1,5 +1,5 @@
-#include "editors/tfrm_editbox.h"
 #include "editors/ted_mailbox.h"
+#include "editors/tfrm_editbox.h"
 #include "editors/wav_player_bar.h"
 #include "settings_editor_fixture.h"
 #include "support/capture_notifier.h"
@@ -41,7 +41,8 @@ ScriptedModals::Answer ownerDialog(const QString& text, bool ok = true)
     return [text, ok](QDialog& dialog) {
         auto& box = static_cast<Tfrm_editbox&>(dialog);
         if (box.windowTitle() != QStringLiteral("Создать почтовый ящик")
-            || box.lb_00->text() != QStringLiteral("Номер владельца почтового ящика") || !box.me_01->text().isEmpty())
+            || box.lb_00->text() != QStringLiteral("Номер владельца почтового ящика")
+            || !box.me_01->text().isEmpty())
             return int(QDialog::Rejected);
         box.me_01->setText(text);
         if (!ok)
@@ -73,10 +74,7 @@ private:
     }
     LX_TABLE* mailbox_(int m) { return EditorBase::child(m_base->base().mailboxes, m); }
     LX_RECORD* rec(const char* key) { return m_table->FindRecord(key); }
-    void inUse(int m, const char* owner)
-    {
-        mailbox_(m)->FindRecord("OwnerNum")->SetValue(owner);
-    }
+    void inUse(int m, const char* owner) { mailbox_(m)->FindRecord("OwnerNum")->SetValue(owner); }
     QString greetingFolder() const
     {
         return m_base->base().messageFolder + QString::fromLatin1(m_table->Value) + QStringLiteral("10/");
@@ -118,11 +116,11 @@ private slots:
         m_editor->LoadTable(m_table);
 
         const std::pair<const char*, const char*> bound[] = { { "me_01", "OwnerNum" }, { "me_02", "Pwd" },
-            { "me_03", "MaxSizeMin" }, { "me_04", "MaxMsgs" }, { "me_05", "DaysToKeep" }, { "ch_06", "AutoRemoveOld" },
-            { "rg_12", "ReverseOrder" }, { "me_10", "Greet" }, { "rg_11", "AlwaysPlayGreeting" },
-            { "rg_20", "AnnounceMode" }, { "me_21", "AnnouncePeriodMin" }, { "me_22", "AnnounceWaitRings" },
-            { "me_23", "AnnouncePhone" }, { "rg_30", "CallFwdMode" }, { "me_31", "CallFwdWaitRings" },
-            { "me_32", "CallFwdNum" } };
+            { "me_03", "MaxSizeMin" }, { "me_04", "MaxMsgs" }, { "me_05", "DaysToKeep" },
+            { "ch_06", "AutoRemoveOld" }, { "rg_12", "ReverseOrder" }, { "me_10", "Greet" },
+            { "rg_11", "AlwaysPlayGreeting" }, { "rg_20", "AnnounceMode" }, { "me_21", "AnnouncePeriodMin" },
+            { "me_22", "AnnounceWaitRings" }, { "me_23", "AnnouncePhone" }, { "rg_30", "CallFwdMode" },
+            { "me_31", "CallFwdWaitRings" }, { "me_32", "CallFwdNum" } };
         for (const auto& [name, key] : bound) {
             auto* control = m_editor->findChild<QWidget*>(QString::fromLatin1(name));
             QVERIFY2(control, name);
@@ -153,7 +151,8 @@ private slots:
         QTest::newRow("three digits") << QStringLiteral("215") << QByteArray("215") << QByteArray("215") << 0;
         QTest::newRow("twelve digits") << QStringLiteral(" 123456789012 ") << QByteArray("123456789012")
                                        << QByteArray("1234567890") << 0;
-        QTest::newRow("one digit: password refused") << QStringLiteral("7") << QByteArray("7") << QByteArray("63") << 1;
+        QTest::newRow("one digit: password refused")
+            << QStringLiteral("7") << QByteArray("7") << QByteArray("63") << 1;
         QTest::newRow("empty: stays free") << QString() << QByteArray("-") << QByteArray("63") << 1;
         QTest::newRow("letters refused") << QStringLiteral("12a") << QByteArray("-") << QByteArray("63") << 2;
     }
@@ -318,13 +317,15 @@ private slots:
         QCOMPARE(m_table->State, qint8(4));
         QVERIFY(m_editor->btnLoadMsg->toolTip().contains(QStringLiteral("остается прежний")));
         // No leftovers of the copy in the folder.
-        QCOMPARE(QDir(greetingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("hello.wav") });
+        QCOMPARE(QDir(greetingFolder()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("hello.wav") });
 
         // A file of the same name already there stays as it was.
         writeFile(chosen, "RIFF other content");
         m_editor->btnLoadMsg->click();
         QCOMPARE(readFile(greetingFolder() + QStringLiteral("hello.wav")), QByteArray("RIFF new greeting"));
-        QCOMPARE(QDir(greetingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("hello.wav") });
+        QCOMPARE(QDir(greetingFolder()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("hello.wav") });
 
         // Cancelled: nothing changes.
         FileDialogSeam::install([](const FileDialogRequest&) { return QString(); });
@@ -346,7 +347,8 @@ private slots:
         m_player->failText = QStringLiteral("Неверный формат");
         CaptureNotifier notifier;
         m_editor->btnLoadMsg->click();
-        QCOMPARE(notifier.messages, QByteArrayList { Cp1251::fromUnicode(QStringLiteral("Ошибка 5: Неверный формат")) });
+        QCOMPARE(notifier.messages,
+            QByteArrayList { Cp1251::fromUnicode(QStringLiteral("Ошибка 5: Неверный формат")) });
         QCOMPARE(rec("Greet")->GetValue(), QByteArray("-"));
         QVERIFY(!m_editor->mp1->isEnabled());
     }

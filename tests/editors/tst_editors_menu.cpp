@@ -172,7 +172,8 @@ private slots:
         ScriptedModals modals;
         modals.answerQuestion(ModalResult::Yes);
         emit m_editor->cb_Copy->activated(4);
-        QCOMPARE(modals.seen, QStringList { QStringLiteral("Копировать данные из меню 4 : main в меню 8 ?") });
+        QCOMPARE(
+            modals.seen, QStringList { QStringLiteral("Копировать данные из меню 4 : main в меню 8 ?") });
         for (int i = 0; i < m_table->RecordCount(); ++i)
             QCOMPARE(m_table->GetRecord(i)->GetValue(), source->GetRecord(i)->GetValue());
         QCOMPARE(m_editor->cb_03->currentIndex(), 250);

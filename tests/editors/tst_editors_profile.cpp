@@ -128,7 +128,8 @@ private slots:
         QTest::addColumn<bool>("box");
         QTest::addColumn<bool>("button");
         QTest::newRow("hang up") << QByteArray("ACTION_DISC") << QByteArray("01") << false << false;
-        QTest::newRow("fixed transfer") << QByteArray("ACTION_XFER_FIXED") << QByteArray("21") << true << false;
+        QTest::newRow("fixed transfer")
+            << QByteArray("ACTION_XFER_FIXED") << QByteArray("21") << true << false;
         QTest::newRow("dial string") << QByteArray("ACTION_DIAL") << QByteArray("50") << true << true;
     }
     void actionGroupShapes()
@@ -188,7 +189,8 @@ private slots:
         open(29);
         QVERIFY(showActive(m_editor.get()));
         ActionGroup* group = choose("111", "ACTION_DIAL");
-        m_base->spec.answer = [](LX_TYPE*, QObject* target) { static_cast<QLineEdit*>(target)->setText("12*93"); };
+        m_base->spec.answer
+            = [](LX_TYPE*, QObject* target) { static_cast<QLineEdit*>(target)->setText("12*93"); };
         group->button->click();
         QCOMPARE(m_base->spec.shows, 1);
         QCOMPARE(m_base->spec.target, group->box);
@@ -290,7 +292,8 @@ private slots:
             ScriptedModals modals;
             modals.answerQuestion(ModalResult::No);
             emit m_editor->cb_Copy->activated(2);
-            QCOMPARE(modals.seen, QStringList { QStringLiteral("Копировать данные из профиля 2 : night в профиль 5?") });
+            QCOMPARE(modals.seen,
+                QStringList { QStringLiteral("Копировать данные из профиля 2 : night в профиль 5?") });
             QCOMPARE(rec("TopMenu")->GetInt(), 0);
         }
         ScriptedModals modals;

@@ -63,7 +63,8 @@ private slots:
         for (int d = 0; d < 7; ++d) {
             QCOMPARE(pickers[d]->objectName(), QStringLiteral("me_3%1").arg(d + 1));
             QCOMPARE(TLX_EDITOR::boundRecord(pickers[d]), rec("DayEnd[" + QByteArray::number(d + 1) + ']'));
-            QCOMPARE(TLX_EDITOR::boundRecord(m_editor->me_2x[d]), rec("DayStart[" + QByteArray::number(d + 1) + ']'));
+            QCOMPARE(TLX_EDITOR::boundRecord(m_editor->me_2x[d]),
+                rec("DayStart[" + QByteArray::number(d + 1) + ']'));
         }
         for (int h = 0; h < 10; ++h) {
             const QByteArray n = QByteArray::number(h);
@@ -158,7 +159,8 @@ private slots:
         ScriptedModals modals;
         modals.answerQuestion(ModalResult::Yes);
         emit m_editor->cb_Copy->activated(3);
-        QCOMPARE(modals.seen, QStringList { QStringLiteral("Копировать данные из расписания 3 : summer в расписание 7?") });
+        QCOMPARE(modals.seen,
+            QStringList { QStringLiteral("Копировать данные из расписания 3 : summer в расписание 7?") });
         QCOMPARE(m_table->RecordCount(), 58);
         for (int i = 0; i < 58; ++i)
             QCOMPARE(m_table->GetRecord(i)->GetValue(), source->GetRecord(i)->GetValue());
@@ -170,7 +172,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("genitive");
-        QTest::newRow("timetable") << QStringLiteral("расписание 3 : лето") << QStringLiteral("расписания 3 : лето");
+        QTest::newRow("timetable") << QStringLiteral("расписание 3 : лето")
+                                   << QStringLiteral("расписания 3 : лето");
         QTest::newRow("profile") << QStringLiteral("профиль 12") << QStringLiteral("профиля 12");
         QTest::newRow("mailbox") << QStringLiteral("ящик 4: 215") << QStringLiteral("ящика 4: 215");
         QTest::newRow("menu") << QStringLiteral("меню 5 : вход") << QStringLiteral("меню 5 : вход");
