@@ -2,13 +2,14 @@
 
 #include "editors/copy_from_list.h"
 #include "editors/editor_pages.h"
+#include "editors/message_file_copy.h"
 #include "editors/tfrm_editbox.h"
 #include "editors/wav_player_bar.h"
 #include "model/cp1251.h"
-#include "model/file_copy.h"
 #include "model/lx_record.h"
 #include "model/lx_table.h"
 #include "model/settings_base.h"
+#include "shell/lx_treeview.h"
 #include "shell/message_boxes.h"
 #include "shell/modal_seam.h"
 #include "tables/lx_table_mailboxes.h"
@@ -34,14 +35,6 @@ QLineEdit* newBox(const char* name, QWidget* parent)
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
-}
-
-// Whether `name` names a file inside a folder (no folder part, not "." or ".."): a greeting
-// name read from a settings file or the device never leads out of the greeting folder.
-bool isBareFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -176,7 +169,7 @@ void Ted_mailbox::buildForwardPage()
 
 QString Ted_mailbox::greetingFolder() const
 {
-    const QString folder = SettingsBase::current().messageFolder;
+    const QString folder = CurrentMessageFolder();
     if (folder.isEmpty() || !EditedTable)
         return {};
     const LX_RECORD* greet = EditedTable->FindRecord("Greet");
@@ -249,7 +242,8 @@ bool Ted_mailbox::openGreeting(const QByteArray& name)
 {
     const QString folder = greetingFolder();
     const QString file = Cp1251::toUnicode(name);
-    if (folder.isEmpty() || !isBareFileName(file)) {
+    // A greeting name read from a settings file or the device never leads out of the folder.
+    if (folder.isEmpty() || !IsBareFileName(file)) {
         mp1->closeFile();
         return false;
     }
@@ -265,8 +259,13 @@ void Ted_mailbox::reloadAndSelect()
 {
     LX_TABLE* table = EditedTable;
     LoadTable(table);
-    if (m_selectNode)
+    if (m_selectNode) {
         m_selectNode(table);
+        return;
+    }
+    auto* node = table ? dynamic_cast<ShellTreeNode*>(table->Node) : nullptr;
+    if (auto* tree = node ? qobject_cast<LxTreeView*>(node->item()->treeWidget()) : nullptr)
+        tree->selectNode(node);
 }
 
 void Ted_mailbox::bt_CreateMailboxClick()
@@ -303,7 +302,7 @@ void Ted_mailbox::btnLoadMsgClick()
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = QStringLiteral("файлы сообщений");
-    request.directory = SettingsBase::current().messageFolder;
+    request.directory = CurrentMessageFolder();
     request.filter = FileDialogSeam::qtFilter(QStringLiteral("Файлы сообщений *.wav|*.wav"));
     const QString chosen = FileDialogSeam::choose(this, request);
     if (chosen.isEmpty())
@@ -312,7 +311,7 @@ void Ted_mailbox::btnLoadMsgClick()
         return;
     const QString name = QFileInfo(chosen).fileName();
     // A greeting of the same name already in the folder stays as it is.
-    CopyFileComplete(chosen, folder + name, false);
+    CopyFileKeepingExisting(chosen, folder + name);
     if (!openGreeting(Cp1251::fromUnicode(name)))
         return;
     me_10->setText(name);

@@ -35,8 +35,8 @@ public:
     // Closes the greeting.
     void LeaveTable() override;
 
-    // Selects the node of `table` in the main window's tree again (set by the main window; by
-    // default nothing beyond reloading the editor).
+    // Selects the node of `table` in the tree again after a mailbox was created or deleted; by
+    // default the node in the main window's tree (with the tree-building flag set).
     void setNodeSelector(std::function<void(LX_TABLE*)> selector) { m_selectNode = std::move(selector); }
 
     // The greeting folder of the edited mailbox, ending in "/"; empty when the base has no

@@ -374,12 +374,13 @@ private slots:
         QVERIFY(QFileInfo::exists(greetingFolder() + QStringLiteral("hello.wav")));
     }
 
-    // A base not saved yet has no message folder: there is nowhere to copy a greeting to.
+    // A base without a file has no message folder: there is nowhere to copy a greeting to.
     void noMessageFolderNoBrowsing()
     {
         open(29);
         inUse(3, "215");
         m_base->base().messageFolder.clear();
+        m_base->base().baseFile.clear();
         m_editor->LoadTable(m_table);
         QVERIFY(!m_editor->btnLoadMsg->isEnabled());
         QVERIFY(m_editor->greetingFolder().isEmpty());
