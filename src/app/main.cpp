@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "editors/tfrm_editbox.h"
 #include "mail/ui/auto_mode_settings_dialog.h"
 #include "mail/ui/sending_email_window.h"
@@ -11,13 +12,69 @@
 #include "mail/ui/ted_mailaccess.h"
 #include "link/ui/tfrm_read.h"
 #include "shell/program_services.h"
+#include "shell/single_instance.h"
 #include "shell/small_dialogs.h"
+
+#include <cstdio>
+
+namespace {
+
+// Answers the command line that needs no window: help, version, a wrong option. -1: run.
+int answerWithoutWindow(const CommandLine& line)
+{
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(commandLineHelp().toUtf8().constData(), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::printf("%s\n", commandLineVersion().toUtf8().constData());
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "lirex: %s\nlirex --help: справка\n", line.errorText.toUtf8().constData());
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // Help and version need no display: they are answered before the window system is
+    // reached. A wrong option too, unless the line holds options of the window system
+    // ("-platform offscreen"), which only the application object knows.
+    {
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw.append(QString::fromLocal8Bit(argv[i]));
+        const CommandLine early = parseCommandLine(raw);
+        bool windowSystemOptions = false;
+        for (qsizetype i = 1; i < raw.size(); ++i)
+            windowSystemOptions = windowSystemOptions || (raw.at(i).startsWith(QLatin1Char('-')) && !raw.at(i).startsWith(QLatin1String("--")));
+        if (early.action != CommandLine::Action::Error || !windowSystemOptions) {
+            const int status = answerWithoutWindow(early);
+            if (status >= 0)
+                return status;
+        }
+    }
+
     LirexApplication app(argc, argv);
     LirexApplication::setApplicationName(QStringLiteral("Lirex"));
     LirexApplication::setOrganizationName(QStringLiteral("Brask"));
+    LirexApplication::setApplicationVersion(programVersion());
+    LirexApplication::setDesktopFileName(QStringLiteral("lirex"));
+    const CommandLine line = parseCommandLine(LirexApplication::arguments());
+    if (const int status = answerWithoutWindow(line); status >= 0)
+        return status;
+
+    // One program per user: a second one brings the first to the front and ends.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Claim::Handed) {
+        std::fprintf(stderr, "lirex: программа уже запущена, её окно выведено на передний план\n");
+        return 0;
+    }
     LirexApplication::setQuitOnLastWindowClosed(true);
 
     DialogNotifier notifier;
@@ -27,7 +84,8 @@ int main(int argc, char** argv)
     // Every window is created once, in this order, and kept for the whole run (the windows of
     // the settings-base editor are not part of this edition).
     Tfrm_main::Options options;
-    options.arguments = LirexApplication::arguments().mid(1);
+    options.arguments = line.arguments;
+    options.serviceMode = line.serviceMode;
     Tfrm_main main(options);
     frm_read = new Tfrm_read(&main);
     new Tfrm_editbox(&main);
@@ -47,6 +105,7 @@ int main(int argc, char** argv)
     // The device link, the mailbox operations and the e-mail sender behind the windows.
     ProgramServices services(main);
 
+    QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] { SingleInstance::bringToFront(&main); });
     main.show();
     const int status = app.exec();
     PendingEvents::setHook({});

@@ -22,6 +22,7 @@ std::map<std::string, Entry>& registry()
 void printUsage(std::FILE* out)
 {
     std::fprintf(out, "usage:\n");
+    std::fprintf(out, "  lirexctl help | --help | --version\n");
     for (const auto& [name, entry] : registry()) {
         std::string usage = entry.usage;
         std::size_t start = 0;
@@ -65,6 +66,10 @@ int run(const QStringList& args)
     if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
         printUsage(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? Usage : Ok;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        printLine(QStringLiteral("lirexctl " LIREX_VERSION));
+        return Ok;
     }
     const auto it = registry().find(args.first().toStdString());
     if (it == registry().end()) {

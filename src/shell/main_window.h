@@ -47,6 +47,8 @@ public:
         QString workingDir;
         // Skip preparing the temp and Unsent folders (tests that only look at the window).
         bool prepareFolders = true;
+        // "lirex --service": the settings-base and device menus are shown.
+        bool serviceMode = false;
     };
 
     explicit Tfrm_main(const Options& options, QWidget* parent = nullptr);
