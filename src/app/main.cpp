@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     LirexApplication::setApplicationName(QStringLiteral("Lirex"));
     LirexApplication::setOrganizationName(QStringLiteral("Brask"));
     LirexApplication::setApplicationVersion(programVersion());
-    LirexApplication::setDesktopFileName(QStringLiteral("lirex"));
+    LirexApplication::setDesktopFileName(QStringLiteral("ru.brask.Lirex"));
     const CommandLine line = parseCommandLine(LirexApplication::arguments());
     if (const int status = answerWithoutWindow(line); status >= 0)
         return status;
