@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
-
 #include <cstdio>
 
 namespace {

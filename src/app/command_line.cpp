@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <cstdio>
 
 #ifndef LIREX_VERSION
 #error "LIREX_VERSION comes from the build"
@@ -40,8 +41,11 @@ QString commandLineHelp()
                                   "пересылка по электронной почте, автоматический режим.\n\n"
                                   "Параметры:\n");
     for (const OptionText& option : kOptions)
-        text += QStringLiteral("  %1%2\n").arg(QString::fromUtf8(option.names), -17).arg(QString::fromUtf8(option.description));
-    text += QStringLiteral("\nАргументы:\n  %1База почтовых ящиков, открываемая при запуске\n").arg(QStringLiteral("база.lmb"), -17);
+        text += QStringLiteral("  %1%2\n")
+                    .arg(QString::fromUtf8(option.names), -17)
+                    .arg(QString::fromUtf8(option.description));
+    text += QStringLiteral("\nАргументы:\n  %1База почтовых ящиков, открываемая при запуске\n")
+                .arg(QStringLiteral("база.lmb"), -17);
     return text;
 }
 
@@ -61,7 +65,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         line.errorText = unknown.isEmpty()
             ? parser.errorText()
             : QStringLiteral("неизвестный параметр: %1%2")
-                  .arg(unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.first());
+                  .arg(unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                      unknown.first());
         return line;
     }
     if (parser.isSet(help))
@@ -71,4 +76,37 @@ CommandLine parseCommandLine(const QStringList& arguments)
     line.serviceMode = parser.isSet(service);
     line.arguments = parser.positionalArguments();
     return line;
+}
+
+int answerCommandLine(const CommandLine& line)
+{
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(commandLineHelp().toUtf8().constData(), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::printf("%s\n", commandLineVersion().toUtf8().constData());
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "lirex: %s\nlirex --help: справка\n", line.errorText.toUtf8().constData());
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return -1;
+}
+
+int answerBeforeApplication(int argc, char** argv)
+{
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = parseCommandLine(words);
+    if (line.action == CommandLine::Action::Error) {
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (words.at(i).startsWith(QLatin1Char('-')) && !words.at(i).startsWith(QLatin1String("--")))
+                return -1;
+        }
+    }
+    return answerCommandLine(line);
 }

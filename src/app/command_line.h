@@ -32,3 +32,11 @@ QString commandLineHelp();
 QString commandLineVersion();
 // The program's version, "0.1".
 QString programVersion();
+
+// Prints what the command line asks for instead of running (help, version, an error) and
+// answers the exit status; -1 when the program is to run.
+int answerCommandLine(const CommandLine& line);
+// The same before the application object exists, so that help and version need no display.
+// A wrong option is left for later when the words hold options of the window system
+// ("-platform offscreen"), which only the application object knows.
+int answerBeforeApplication(int argc, char** argv);

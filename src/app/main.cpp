@@ -17,48 +17,11 @@
 
 #include <cstdio>
 
-namespace {
-
-// Answers the command line that needs no window: help, version, a wrong option. -1: run.
-int answerWithoutWindow(const CommandLine& line)
-{
-    switch (line.action) {
-    case CommandLine::Action::ShowHelp:
-        std::fputs(commandLineHelp().toUtf8().constData(), stdout);
-        return 0;
-    case CommandLine::Action::ShowVersion:
-        std::printf("%s\n", commandLineVersion().toUtf8().constData());
-        return 0;
-    case CommandLine::Action::Error:
-        std::fprintf(stderr, "lirex: %s\nlirex --help: справка\n", line.errorText.toUtf8().constData());
-        return 2;
-    case CommandLine::Action::Run:
-        break;
-    }
-    return -1;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    // Help and version need no display: they are answered before the window system is
-    // reached. A wrong option too, unless the line holds options of the window system
-    // ("-platform offscreen"), which only the application object knows.
-    {
-        QStringList raw;
-        for (int i = 0; i < argc; ++i)
-            raw.append(QString::fromLocal8Bit(argv[i]));
-        const CommandLine early = parseCommandLine(raw);
-        bool windowSystemOptions = false;
-        for (qsizetype i = 1; i < raw.size(); ++i)
-            windowSystemOptions = windowSystemOptions || (raw.at(i).startsWith(QLatin1Char('-')) && !raw.at(i).startsWith(QLatin1String("--")));
-        if (early.action != CommandLine::Action::Error || !windowSystemOptions) {
-            const int status = answerWithoutWindow(early);
-            if (status >= 0)
-                return status;
-        }
-    }
+    // Help and version need no display: they are answered before the window system is reached.
+    if (const int status = answerBeforeApplication(argc, argv); status >= 0)
+        return status;
 
     LirexApplication app(argc, argv);
     LirexApplication::setApplicationName(QStringLiteral("Lirex"));
@@ -66,7 +29,7 @@ int main(int argc, char** argv)
     LirexApplication::setApplicationVersion(programVersion());
     LirexApplication::setDesktopFileName(QStringLiteral("ru.brask.Lirex"));
     const CommandLine line = parseCommandLine(LirexApplication::arguments());
-    if (const int status = answerWithoutWindow(line); status >= 0)
+    if (const int status = answerCommandLine(line); status >= 0)
         return status;
 
     // One program per user: a second one brings the first to the front and ends.
@@ -105,7 +68,8 @@ int main(int argc, char** argv)
     // The device link, the mailbox operations and the e-mail sender behind the windows.
     ProgramServices services(main);
 
-    QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] { SingleInstance::bringToFront(&main); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &main,
+        [&main] { SingleInstance::bringToFront(&main); });
     main.show();
     const int status = app.exec();
     PendingEvents::setHook({});

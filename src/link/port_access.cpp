@@ -3,7 +3,6 @@
 #include "model/cp1251.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>

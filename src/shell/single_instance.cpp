@@ -1,19 +1,19 @@
 #include "shell/single_instance.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QWidget>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const char kSocketName[] = "lirex.socket";
 const char kRaiseWord[] = "raise\n";
 // How long a second program waits for the first one's socket.
 constexpr int kConnectMs = 2000;
@@ -40,16 +40,27 @@ SingleInstance::SingleInstance(const QString& socketPath, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::socketName()
+{
+    // Programs with settings of their own (another XDG_CONFIG_HOME, as the demo and the tests
+    // use) share nothing with the user's program and may run beside it.
+    const QByteArray settings
+        = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return QStringLiteral("lirex-%1.socket")
+        .arg(QString::fromLatin1(QCryptographicHash::hash(settings, QCryptographicHash::Sha1).toHex().left(12)));
+}
+
 QString SingleInstance::socketPathForUser()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return QDir(runtime).filePath(QLatin1String(kSocketName));
+        return QDir(runtime).filePath(socketName());
     // Not the program's temp folder: that one is emptied at every start.
-    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("lirex-run-%1").arg(uint(::geteuid())));
+    const QString folder
+        = QDir(QDir::tempPath()).filePath(QStringLiteral("lirex-run-%1").arg(uint(::geteuid())));
     if (!privateFolder(folder))
         return QString();
-    return QDir(folder).filePath(QLatin1String(kSocketName));
+    return QDir(folder).filePath(socketName());
 }
 
 bool SingleInstance::askRunning()

@@ -6,8 +6,8 @@
 class QLocalServer;
 class QWidget;
 
-// One window program per user. The first program listens on a local socket in the user's
-// private runtime folder; a second one connects, asks the first to come to the front and
+// One window program per user (and settings folder). The first program listens on a local
+// socket in the user's private runtime folder; a second one connects, asks the first to come to the front and
 // ends (nothing else is handed over: the second one's base and options are dropped). A socket
 // file left behind by a program that crashed answers no connection; it is removed and taken
 // over.
@@ -28,8 +28,10 @@ public:
     QString socketPath() const { return m_path; }
 
     // The socket's path: the user's runtime folder (XDG_RUNTIME_DIR), or the per-user
-    // private folder under the temporary folder when there is none.
+    // private folder under the temporary folder when there is none; the name tells the
+    // settings folder apart, "lirex-<hash>.socket".
     static QString socketPathForUser();
+    static QString socketName();
 
     // Shows `window` (from the notification area too), un-minimizes it and gives it the
     // focus; a modal dialog open over it comes up with it.

@@ -53,20 +53,23 @@ private slots:
         using A = CommandLine::Action;
         const QStringList none;
         QTest::newRow("nothing") << QStringList {} << int(A::Run) << false << none << QString();
-        QTest::newRow("base") << QStringList { "a.lmb" } << int(A::Run) << false << QStringList { "a.lmb" } << QString();
-        QTest::newRow("service before the base")
-            << QStringList { "--service", "a.lmb" } << int(A::Run) << true << QStringList { "a.lmb" } << QString();
-        QTest::newRow("service after the base")
-            << QStringList { "a.lmb", "--service" } << int(A::Run) << true << QStringList { "a.lmb" } << QString();
+        QTest::newRow("base") << QStringList { "a.lmb" } << int(A::Run) << false << QStringList { "a.lmb" }
+                              << QString();
+        QTest::newRow("service before the base") << QStringList { "--service", "a.lmb" } << int(A::Run)
+                                                 << true << QStringList { "a.lmb" } << QString();
+        QTest::newRow("service after the base") << QStringList { "a.lmb", "--service" } << int(A::Run) << true
+                                                << QStringList { "a.lmb" } << QString();
         QTest::newRow("a base that looks like an option")
-            << QStringList { "--", "--odd.lmb" } << int(A::Run) << false << QStringList { "--odd.lmb" } << QString();
+            << QStringList { "--", "--odd.lmb" } << int(A::Run) << false << QStringList { "--odd.lmb" }
+            << QString();
         QTest::newRow("-h") << QStringList { "-h" } << int(A::ShowHelp) << false << none << QString();
-        QTest::newRow("--help with a base")
-            << QStringList { "a.lmb", "--help" } << int(A::ShowHelp) << false << QStringList { "a.lmb" } << QString();
+        QTest::newRow("--help with a base") << QStringList { "a.lmb", "--help" } << int(A::ShowHelp) << false
+                                            << QStringList { "a.lmb" } << QString();
         QTest::newRow("-v") << QStringList { "-v" } << int(A::ShowVersion) << false << none << QString();
-        QTest::newRow("--version") << QStringList { "--version" } << int(A::ShowVersion) << false << none << QString();
-        QTest::newRow("unknown long option")
-            << QStringList { "--bogus" } << int(A::Error) << false << none << QString("неизвестный параметр: --bogus");
+        QTest::newRow("--version") << QStringList { "--version" } << int(A::ShowVersion) << false << none
+                                   << QString();
+        QTest::newRow("unknown long option") << QStringList { "--bogus" } << int(A::Error) << false << none
+                                             << QString("неизвестный параметр: --bogus");
         QTest::newRow("unknown short option")
             << QStringList { "-x" } << int(A::Error) << false << none << QString("неизвестный параметр: -x");
     }

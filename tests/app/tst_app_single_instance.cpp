@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
-
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -31,6 +30,16 @@ bool leaveStaleSocket(const QString& path)
     return bound && QFileInfo::exists(path);
 }
 
+// The socket's name for programs whose settings live in `configFolder`.
+QString socketNameFor(const QString& configFolder)
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder));
+    const QString name = SingleInstance::socketName();
+    qputenv("XDG_CONFIG_HOME", saved);
+    return name;
+}
+
 // A window program of its own: private settings, folders and runtime folder under `root`.
 class ProgramUnderTest {
 public:
@@ -52,7 +61,7 @@ public:
         QSettings settings(root + "/config/Brask/Lirex.ini", QSettings::IniFormat);
         settings.setValue("ConfigID", 29);
         settings.sync();
-        socketPath = root + "/run/lirex.socket";
+        socketPath = root + "/run/" + socketNameFor(root + "/config");
     }
 
     // Starts a program that is to keep running.
@@ -166,6 +175,15 @@ private slots:
         stranger.write("open /etc/passwd\n");
         QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(requests, 0);
+    }
+
+    // Programs with settings of their own (the demo's, a test's) run beside the user's.
+    void settingsFolderNamesTheSocket()
+    {
+        const QString mine = socketNameFor("/home/someone/.config");
+        QCOMPARE(socketNameFor("/home/someone/.config"), mine);
+        QVERIFY(socketNameFor("/tmp/lirex-demo.x1/config") != mine);
+        QVERIFY(QRegularExpression("^lirex-[0-9a-f]{12}\\.socket$").match(mine).hasMatch());
     }
 
     void unusableFolderLeavesProgramUnguarded()

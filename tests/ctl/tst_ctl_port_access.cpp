@@ -9,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +47,8 @@ QString busyText(const QString& device)
 
 QString noAccessText(const QString& device)
 {
-    return QStringLiteral("Нет доступа к порту %1. Добавьте пользователя в группу dialout и войдите в систему заново.")
+    return QStringLiteral(
+        "Нет доступа к порту %1. Добавьте пользователя в группу dialout и войдите в систему заново.")
         .arg(device);
 }
 
@@ -132,7 +132,8 @@ private slots:
             link.setPortSettings(1, device);
             QCOMPARE(link.OpenPort(c.opener), DeviceLink::OpenResult::NotOpened);
             QCOMPARE(ui.errors.size(), 1);
-            QCOMPARE(Cp1251::toUnicode(ui.errors.first()), QString::fromUtf8(c.message) + '\n' + busyText(device));
+            QCOMPARE(
+                Cp1251::toUnicode(ui.errors.first()), QString::fromUtf8(c.message) + '\n' + busyText(device));
         }
         {
             // Quiet (automatic mode): no box, the reason stays for the report.
@@ -163,7 +164,8 @@ private slots:
         file.close();
         result = run(lirexctl, { "check", base, "--port", device }, m_env);
         QCOMPARE(result.status, 1);
-        QVERIFY2(result.out.contains(QStringLiteral("Подключение к ящику 101... Ошибка 106: ") + busyText(device) + '\n'),
+        QVERIFY2(result.out.contains(
+                     QStringLiteral("Подключение к ящику 101... Ошибка 106: ") + busyText(device) + '\n'),
             qPrintable(result.out));
     }
 
@@ -185,7 +187,8 @@ private slots:
             prefix = { "--reuid=65534", "--regid=65534", "--clear-groups", "--", program };
             program = setpriv;
             if (run(program, prefix + QStringList { "--version" }, m_env).status != 0)
-                QSKIP("running as root, and nobody may not run lirexctl here: a refused permission cannot be shown");
+                QSKIP("running as root, and nobody may not run lirexctl here: a refused permission cannot be "
+                      "shown");
         } else {
             SelectModel(29);
             DeviceLink link;
@@ -193,9 +196,11 @@ private slots:
             link.setUi(&ui);
             link.setPortSettings(1, device);
             QCOMPARE(link.OpenPort(DeviceLink::Opener::Connect), DeviceLink::OpenResult::NotOpened);
-            QCOMPARE(Cp1251::toUnicode(ui.errors.value(0)), QStringLiteral("Не удалось открыть COM порт.\n") + noAccessText(device));
+            QCOMPARE(Cp1251::toUnicode(ui.errors.value(0)),
+                QStringLiteral("Не удалось открыть COM порт.\n") + noAccessText(device));
         }
-        const Run result = run(program, prefix + QStringList { "probe", "--port", device, "--password", "1" }, m_env);
+        const Run result
+            = run(program, prefix + QStringList { "probe", "--port", device, "--password", "1" }, m_env);
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.startsWith("lirexctl: Ошибка 106: "), qPrintable(result.err));
         QVERIFY2(result.err.trimmed().endsWith(noAccessText(device)), qPrintable(result.err));
