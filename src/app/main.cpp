@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "editors/settings_editors.h"
 #include "editors/tfrm_editbox.h"
 #include "mail/ui/auto_mode_settings_dialog.h"
 #include "mail/ui/sending_email_window.h"
@@ -44,12 +45,12 @@ int main(int argc, char** argv)
     Notifier::install(&notifier);
     PendingEvents::setHook([] { QCoreApplication::processEvents(); });
 
-    // Every window is created once, in this order, and kept for the whole run (the windows of
-    // the settings-base editor are not part of this edition).
+    // Every window is created once, in this order, and kept for the whole run.
     Tfrm_main::Options options;
     options.arguments = line.arguments;
     options.serviceMode = line.serviceMode;
     Tfrm_main main(options);
+    CreateSettingsEditors(main.pnl_editor);
     frm_read = new Tfrm_read(&main);
     new Tfrm_editbox(&main);
     frm_new = new Tfrm_new(&main);
