@@ -28,6 +28,7 @@ GlobalOptions& options()
 void printUsage(std::FILE* out)
 {
     std::fprintf(out, "usage: lirexctl [--strict-waits] COMMAND ...\n");
+    std::fprintf(out, "       lirexctl help | --help | --version\n");
     std::fprintf(out, "  --strict-waits  every device log-in waits its whole time limit\n");
     for (const auto& [name, entry] : registry()) {
         std::string usage = entry.usage;
@@ -82,6 +83,10 @@ int run(const QStringList& allArgs)
     if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
         printUsage(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? Usage : Ok;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        printLine(QStringLiteral("lirexctl " LIREX_VERSION));
+        return Ok;
     }
     const auto it = registry().find(args.first().toStdString());
     if (it == registry().end()) {

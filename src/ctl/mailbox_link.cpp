@@ -45,6 +45,7 @@ namespace {
             return m_operations.ClearMailbox(table);
         }
         void stop() override { m_operations.stop(); }
+        QByteArray portProblem() const override { return m_operations.portProblem(); }
 
     private:
         DeviceLink m_link;

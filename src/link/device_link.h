@@ -80,6 +80,10 @@ public:
     OpenResult OpenPort(Opener opener);
     // Opens the named device file with the same settings, showing nothing.
     bool OpenPortAt(const QString& device);
+    // Why the last opening failed although the device file exists, with its path and what to
+    // do (port_access.h); empty after a success or another failure. OpenPort shows it on a line
+    // below the opener's message.
+    const QByteArray& portProblem() const { return m_portProblem; }
     void ClosePort();
     bool isOpen() const { return m_port.isOpen(); }
     // Discards what the port holds and what the link has buffered but not consumed.
@@ -197,6 +201,7 @@ private:
     const SerialPortEnumeration* m_ports;
     qint32 m_comPort = 1;
     QString m_portDevice;
+    QByteArray m_portProblem;
     QString m_tempFolder;
     bool m_quiet = false;
     bool m_strictWaits = false;
