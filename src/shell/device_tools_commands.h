@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+class DeviceLink;
+class QAction;
+class Tfrm_main;
+
+// The main window's device tools: "Диагностика", "Сброс настроек" and "Обновление прошивки"
+// (the operations window in its maintenance modes), "Терминал", and the clock and device
+// information of "Связь". They work whether or not their menus are shown. The diagnostics,
+// reset and firmware commands leave the window disconnected: the device has been restarted or
+// its console left.
+class DeviceToolsCommands final : public QObject {
+    Q_OBJECT
+public:
+    DeviceToolsCommands(Tfrm_main& main, DeviceLink& link);
+    ~DeviceToolsCommands() override;
+
+    void mn_DiagnosticsClick();
+    void mn_FullResetClick();
+    void mn_FirmwareClick();
+    void bt_TerminalClick();
+
+    QAction* mn_Terminal = nullptr;
+
+private:
+    // Runs a maintenance operation of the operations window, then applies the mode it found
+    // with the connected flag cleared.
+    template <class Operation> void runDisconnected(Operation operation);
+
+    Tfrm_main& m_main;
+    DeviceLink& m_link;
+};
