@@ -1,5 +1,6 @@
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
+#include "ctl/device_line.h"
 #include "link/device_link.h"
 #include "link/link_result_text.h"
 #include "link/link_ui.h"
@@ -81,13 +82,7 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
     return true;
 }
 
-int linkFailure(LinkResult r, const QByteArray& detail = QByteArray())
-{
-    QString line = QStringLiteral("%1 %2: %3").arg(Cp1251::toUnicode(CP("Ошибка"))).arg(r).arg(Cp1251::toUnicode(linkResultText(r)));
-    if (!detail.isEmpty())
-        line += QStringLiteral(" (%1)").arg(Cp1251::toUnicode(detail));
-    return lirexctl::failure(line);
-}
+using lirexctl::linkFailure;
 
 // Reads a password from the terminal without echo (or a line from a pipe).
 QString askPassword()

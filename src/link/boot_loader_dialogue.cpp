@@ -151,7 +151,7 @@ BootLoaderDialogue::Outcome BootLoaderDialogue::UploadFirmware(const QString& pa
         m_ui.showInfo(cancelled);
         return Outcome::Cancelled;
     case Start::Failed:
-        return Outcome::Failed;
+        return Outcome::NoPort;
     case Start::Ready:
         break;
     }
@@ -205,7 +205,7 @@ BootLoaderDialogue::Outcome BootLoaderDialogue::FullReset()
         m_ui.showInfo(cancelled);
         return Outcome::Cancelled;
     case Start::Failed:
-        return Outcome::Failed;
+        return Outcome::NoPort;
     case Start::Ready:
         break;
     }

@@ -37,7 +37,8 @@ class BootLoaderDialogue {
 public:
     BootLoaderDialogue(DeviceLink& link, BootLoaderUi& ui);
 
-    enum class Outcome { Done, Cancelled, Failed };
+    // NoPort: the device was not found or its port not opened (already said).
+    enum class Outcome { Done, Cancelled, Failed, NoPort };
 
     // The largest image the device takes.
     static constexpr qint64 kMaxFirmwareBytes = 8 * 1024 * 1024;

@@ -1,0 +1,101 @@
+#include "ctl/device_line.h"
+
+#include "core/stored_settings.h"
+#include "ctl/commands.h"
+#include "link/device_link.h"
+#include "link/link_result_text.h"
+#include "model/cp1251.h"
+#include "model/current_model.h"
+
+#include <cstdio>
+
+namespace lirexctl {
+
+bool parseDeviceOptions(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions,
+    DeviceOptions& options, QString& error)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& word = args.at(i);
+        if (!word.startsWith(QLatin1String("--"))) {
+            options.rest.append(word);
+            continue;
+        }
+        if (flagOptions.contains(word)) {
+            options.flags.insert(word);
+            continue;
+        }
+        const bool takesValue = word == QLatin1String("--port") || word == QLatin1String("--model")
+            || valueOptions.contains(word);
+        if (!takesValue) {
+            error = QStringLiteral("unknown option %1").arg(word);
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = QStringLiteral("%1 needs a value").arg(word);
+            return false;
+        }
+        const QString value = args.at(++i);
+        if (word == QLatin1String("--port")) {
+            options.port = value;
+        } else if (word == QLatin1String("--model")) {
+            bool ok = false;
+            options.model = value.toInt(&ok);
+            if (!ok || !FindModelRow(options.model)) {
+                error = QStringLiteral("--model takes 29, 28 or 58");
+                return false;
+            }
+        } else {
+            options.values.insert(word, value);
+        }
+    }
+    return true;
+}
+
+void ConsoleLinkUi::showError(const QByteArray& text)
+{
+    lastError = text;
+    printCpError(text);
+}
+
+void ConsoleLinkUi::showInfo(const QByteArray& text)
+{
+    lastError = text;
+    printCpError(text);
+}
+
+void prepareLink(DeviceLink& link, ConsoleLinkUi& ui, const DeviceOptions& options)
+{
+    SelectModel(options.model);
+    link.setUi(&ui);
+    if (!options.port.isEmpty()) {
+        link.setPortSettings(0, options.port);
+        return;
+    }
+    StoredSettings settings;
+    settings.readPortSettings();
+    link.setPortSettings(settings.comPort(), settings.portDevice());
+}
+
+int linkFailure(LinkResult r, const QByteArray& detail)
+{
+    QString line = QStringLiteral("%1 %2: %3")
+                       .arg(Cp1251::toUnicode(CP("Ошибка")))
+                       .arg(r)
+                       .arg(Cp1251::toUnicode(linkResultText(r)));
+    if (!detail.isEmpty())
+        line += QStringLiteral(" (%1)").arg(Cp1251::toUnicode(detail));
+    return failure(line);
+}
+
+void printCp(const QByteArray& text)
+{
+    printLine(Cp1251::toUnicode(text));
+}
+
+void printCpError(const QByteArray& text)
+{
+    std::fprintf(stderr, "%s\n", Cp1251::toUnicode(text).toUtf8().constData());
+    std::fflush(stderr);
+}
+
+} // namespace lirexctl
