@@ -99,7 +99,8 @@ public:
     // Waits until `done` answers true, stop() is called or `limitMs` passes (0: no limit).
     // `done` is asked after everything that wakes the wait; who changes what it looks at calls
     // wake(). Received bytes stay where they are. 0 done, 101 stopped, 100 past the limit or
-    // the open line lost. A closed port has no line to lose.
+    // the open line lost. A closed port has no line to lose. A stop is taken by the wait it
+    // ends (the next step starts afresh), here and in ReceiveSome.
     LinkResult WaitFor(const std::function<bool()>& done, int limitMs);
     // Waits until bytes arrive and hands over everything received (the link keeps nothing):
     // 0 with `chunk`, 101 stopped, 100 past `limitMs` (0: no limit) or the line lost.

@@ -26,8 +26,10 @@ LinkResult DeviceLink::WaitFor(const std::function<bool()>& done, int limitMs)
             return Link::kStopped;
         // Bytes that arrive are left in the port; the flag only woke the pass.
         m_rxFlag = false;
-        if (m_stopFlag)
+        if (m_stopFlag) {
+            m_stopFlag = false; // the stop is taken by the wait it ended
             return Link::kStopped;
+        }
         if (done())
             return Link::kOk;
         if ((limitMs > 0 && m_timedOut) || m_lineLost)
@@ -52,8 +54,10 @@ LinkResult DeviceLink::ReceiveSome(QByteArray& chunk, int limitMs)
         m_rxFlag = false;
         if (!Pump())
             return Link::kStopped;
-        if (m_stopFlag)
+        if (m_stopFlag) {
+            m_stopFlag = false;
             return Link::kStopped;
+        }
         if ((limitMs > 0 && m_timedOut) || m_lineLost)
             return Link::kNoAnswer;
         if (m_rxFlag)

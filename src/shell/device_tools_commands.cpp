@@ -2,6 +2,7 @@
 
 #include "link/device_link.h"
 #include "link/ui/tfrm_read.h"
+#include "link/ui/tfrm_terminal.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
 
@@ -24,6 +25,8 @@ DeviceToolsCommands::DeviceToolsCommands(Tfrm_main& main, DeviceLink& link)
     mn_Terminal->setObjectName(QStringLiteral("mn_Terminal"));
     mn_Terminal->setStatusTip(QStringLiteral("Терминал на линии устройства"));
     connect(mn_Terminal, &QAction::triggered, this, &DeviceToolsCommands::bt_TerminalClick);
+    if (!frm_terminal)
+        frm_terminal = new Tfrm_terminal(&main);
 }
 
 DeviceToolsCommands::~DeviceToolsCommands()
@@ -59,4 +62,8 @@ void DeviceToolsCommands::mn_FirmwareClick()
 
 void DeviceToolsCommands::bt_TerminalClick()
 {
+    if (!frm_terminal)
+        return;
+    frm_terminal->setLink(&m_link);
+    frm_terminal->Run();
 }
