@@ -8,10 +8,8 @@
 #include "model/current_model.h"
 
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <cstdio>
-#include <termios.h>
 #include <unistd.h>
 
 // Service tools on the device line: probe (log in and read an object), ymodem-receive and
@@ -84,26 +82,7 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
 
 using lirexctl::linkFailure;
 
-// Reads a password from the terminal without echo (or a line from a pipe).
-QString askPassword()
-{
-    std::fputs("Password: ", stderr);
-    std::fflush(stderr);
-    termios saved {};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
-}
+using lirexctl::askPassword;
 
 // Opens the line: the named device file, or the port of the stored settings for the model.
 bool openLine(DeviceLink& link, ConsoleLinkUi& ui, const Options& options)

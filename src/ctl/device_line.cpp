@@ -7,7 +7,10 @@
 #include "model/cp1251.h"
 #include "model/current_model.h"
 
+#include <QTextStream>
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace lirexctl {
 
@@ -85,6 +88,47 @@ int linkFailure(LinkResult r, const QByteArray& detail)
     if (!detail.isEmpty())
         line += QStringLiteral(" (%1)").arg(Cp1251::toUnicode(detail));
     return failure(line);
+}
+
+QString askPassword()
+{
+    std::fputs("Password: ", stderr);
+    std::fflush(stderr);
+    termios saved {};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+int openAndLogin(DeviceLink& link, const DeviceOptions& options)
+{
+    if (link.OpenPort(DeviceLink::Opener::Connect) != DeviceLink::OpenResult::Opened)
+        return Usage;
+    const QString typed = options.values.contains(QStringLiteral("--password"))
+        ? options.values.value(QStringLiteral("--password"))
+        : askPassword();
+    const QByteArray password = Cp1251::fromUnicode(typed);
+    LinkResult r = Link::kNoAnswer;
+    for (int i = 0; i < 3 && r == Link::kNoAnswer; ++i) {
+        link.SetTimeout(1000);
+        link.PurgeRead();
+        r = link.Login(password);
+    }
+    if (r != Link::kOk) {
+        link.ClosePort();
+        return linkFailure(r);
+    }
+    return Ok;
 }
 
 void printCp(const QByteArray& text)

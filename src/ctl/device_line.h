@@ -39,6 +39,14 @@ public:
 // port settings.
 void prepareLink(DeviceLink& link, ConsoleLinkUi& ui, const DeviceOptions& options);
 
+// Reads a password from the terminal without echo (or a line from a pipe).
+QString askPassword();
+
+// Opens the port and logs into the command level with "--password" (asked on the terminal when
+// not given), trying a silent console three times. Ok, or the exit status after its line on
+// standard error (Usage when the port cannot be opened).
+int openAndLogin(DeviceLink& link, const DeviceOptions& options);
+
 // "Ошибка N: reason (detail)" on standard error; answers Failed.
 int linkFailure(LinkResult r, const QByteArray& detail = QByteArray());
 

@@ -46,6 +46,10 @@ private slots:
         QTest::newRow("reset, stray word") << QStringList { "reset", "now" } << "reset";
         QTest::newRow("diag, bad ports") << QStringList { "diag", "--ports", "0,x" } << "--ports";
         QTest::newRow("diag, no such port") << QStringList { "diag", "--port", "/nonexistent/tty" } << "Ошибка 106";
+        QTest::newRow("clock, bad time") << QStringList { "clock", "--set", "2001-13-01 00:00:00" } << "--set";
+        QTest::newRow("clock, no such port") << QStringList { "clock", "--port", "/nonexistent/tty", "--password", "1" }
+                                             << "Не удалось открыть COM порт.";
+        QTest::newRow("info, stray word") << QStringList { "info", "now" } << "info";
     }
     void refusals()
     {
@@ -84,6 +88,39 @@ private slots:
         for (qsizetype i = 0; i + 1 < lines.size(); ++i)
             QVERIFY2(format.match(QString::fromLatin1(lines.at(i))).hasMatch(), lines.at(i).constData());
         QVERIFY(device.control("status").contains("mode=password"));
+    }
+
+    // clock prints the device clock, sets it and reads it back; a garbage answer and a wrong
+    // password are failures; info prints the model, the version and the free minutes.
+    void clockAndInfo()
+    {
+        QTemporaryDir dir;
+        LxDeviceProcess device;
+        QVERIFY(device.start({ "--state", dir.path() }));
+        const QString port = QString::fromLocal8Bit(device.devicePath);
+        auto run = [&](const QStringList& args, int exitCode) {
+            QProcess process;
+            process.start(m_lirexctl, args + QStringList { "--port", port });
+            process.waitForFinished(60000);
+            if (process.exitCode() != exitCode)
+                qWarning("%s", process.readAllStandardError().constData());
+            return process.exitCode() == exitCode ? QString::fromUtf8(process.readAllStandardOutput()) : QString("<exit>");
+        };
+        QCOMPARE(run({ "clock", "--password", "8261", "--set", "2001-01-01 00:00:00" }, 0).left(18),
+            QStringLiteral("2001-01-01 00:00:0"));
+        const QString now = run({ "clock", "--password", "8261", "--set", "now" }, 0).trimmed();
+        const QDateTime read = QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(read.isValid() && qAbs(read.secsTo(QDateTime::currentDateTime())) < 30, qPrintable(now));
+        QVERIFY(QDateTime::fromString(run({ "clock", "--password", "8261" }, 0).trimmed(), "yyyy-MM-dd HH:mm:ss").isValid());
+        QCOMPARE(device.control("clock-answer 311299 2359 59"), QByteArray("OK"));
+        QCOMPARE(run({ "clock", "--password", "8261" }, 0), QStringLiteral("2099-12-31 23:59:59\n"));
+        QCOMPARE(device.control("clock-answer garbage"), QByteArray("OK"));
+        QCOMPARE(run({ "clock", "--password", "8261" }, 1), QString());
+        QCOMPARE(run({ "clock", "--password", "1234" }, 1), QString());
+        const QString info = run({ "info", "--password", "8261" }, 0);
+        QVERIFY2(info.contains(QStringLiteral("Тип устройства: LX3103")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Версия ПО: \\d\\.\\d\\d\\.\\d\\d"))), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("Объем свободного места в памяти, мин: 6")), qPrintable(info));
     }
 
     // Enter is "Далее"; the power cycle brings the loader; the image arrives.
