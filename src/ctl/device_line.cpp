@@ -114,9 +114,15 @@ int openAndLogin(DeviceLink& link, const DeviceOptions& options)
 {
     if (link.OpenPort(DeviceLink::Opener::Connect) != DeviceLink::OpenResult::Opened)
         return Usage;
-    const QString typed = options.values.contains(QStringLiteral("--password"))
-        ? options.values.value(QStringLiteral("--password"))
-        : askPassword();
+    // A password on the command line shows in the process list: unattended runs give it in
+    // the environment (from a file only the user reads) instead.
+    QString typed;
+    if (options.values.contains(QStringLiteral("--password")))
+        typed = options.values.value(QStringLiteral("--password"));
+    else if (qEnvironmentVariableIsSet("LIREX_DEVICE_PASSWORD"))
+        typed = qEnvironmentVariable("LIREX_DEVICE_PASSWORD");
+    else
+        typed = askPassword();
     const QByteArray password = Cp1251::fromUnicode(typed);
     LinkResult r = Link::kNoAnswer;
     for (int i = 0; i < 3 && r == Link::kNoAnswer; ++i) {

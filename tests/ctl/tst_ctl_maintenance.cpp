@@ -117,6 +117,17 @@ private slots:
         QCOMPARE(device.control("clock-answer garbage"), QByteArray("OK"));
         QCOMPARE(run({ "clock", "--password", "8261" }, 1), QString());
         QCOMPARE(run({ "clock", "--password", "1234" }, 1), QString());
+        QCOMPARE(device.control("clock-answer off"), QByteArray("OK"));
+        {
+            // Unattended: the password from the environment, not the command line.
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LIREX_DEVICE_PASSWORD", "8261");
+            process.setProcessEnvironment(env);
+            process.start(m_lirexctl, { "clock", "--port", port });
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), 0);
+        }
         const QString info = run({ "info", "--password", "8261" }, 0);
         QVERIFY2(info.contains(QStringLiteral("Тип устройства: LX3103")), qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Версия ПО: \\d\\.\\d\\d\\.\\d\\d"))), qPrintable(info));
