@@ -7,6 +7,7 @@
 #include "link/ui/tfrm_clock.h"
 #include "link/ui/tfrm_deviceinfo.h"
 #include "model/cp1251.h"
+#include "model/lx_base.h"
 #include "model/settings_base.h"
 #include "tables/lx_table_clock.h"
 #include "tables/lx_table_deviceinfo.h"
