@@ -74,8 +74,13 @@ void BootLoaderPanel::start()
 void BootLoaderPanel::tmr_ULProgramTimer()
 {
     tmr_ULProgram->stop();
-    if (!m_link || m_dialogue)
+    if (m_dialogue)
         return;
+    if (!m_link) {
+        // No line to run on: the window must not wait for a dialogue that never comes.
+        emit finished();
+        return;
+    }
     // While the dialogue runs, the window's close button and Escape are "Отмена".
     m_filtered = window();
     m_filtered->installEventFilter(this);
