@@ -1,5 +1,6 @@
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
+#include "ctl/device_line.h"
 #include "link/device_link.h"
 #include "link/link_result_text.h"
 #include "link/link_ui.h"
@@ -7,10 +8,8 @@
 #include "model/current_model.h"
 
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <cstdio>
-#include <termios.h>
 #include <unistd.h>
 
 // Service tools on the device line: probe (log in and read an object), ymodem-receive and
@@ -81,36 +80,9 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
     return true;
 }
 
-int linkFailure(LinkResult r, const QByteArray& detail = QByteArray(), const QByteArray& problem = QByteArray())
-{
-    QString line = QStringLiteral("%1 %2: %3").arg(Cp1251::toUnicode(CP("Ошибка"))).arg(r).arg(Cp1251::toUnicode(linkResultText(r)));
-    if (!detail.isEmpty())
-        line += QStringLiteral(" (%1)").arg(Cp1251::toUnicode(detail));
-    if (!problem.isEmpty())
-        line += QLatin1Char(' ') + Cp1251::toUnicode(problem);
-    return lirexctl::failure(line);
-}
+using lirexctl::linkFailure;
 
-// Reads a password from the terminal without echo (or a line from a pipe).
-QString askPassword()
-{
-    std::fputs("Password: ", stderr);
-    std::fflush(stderr);
-    termios saved {};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
-}
+using lirexctl::askPassword;
 
 // Opens the line: the named device file, or the port of the stored settings for the model.
 bool openLine(DeviceLink& link, ConsoleLinkUi& ui, const Options& options)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "link/byte_channel.h"
@@ -103,6 +104,20 @@ public:
     // benchmarks (what PurgeRead discards counts as received).
     quint64 bytesSent() const { return m_bytesSent; }
     quint64 bytesReceived() const { return m_bytesReceived; }
+    // Ends the current blocking pass of a wait so that it looks at its conditions again (a
+    // button that changed what a WaitFor asks about).
+    void wake();
+
+    // ---- waits without a command (device_waits.cpp)
+    // Waits until `done` answers true, stop() is called or `limitMs` passes (0: no limit).
+    // `done` is asked after everything that wakes the wait; who changes what it looks at calls
+    // wake(). Received bytes stay where they are. 0 done, 101 stopped, 100 past the limit or
+    // the open line lost. A closed port has no line to lose. A stop is taken by the wait it
+    // ends (the next step starts afresh), here and in ReceiveSome.
+    LinkResult WaitFor(const std::function<bool()>& done, int limitMs);
+    // Waits until bytes arrive and hands over everything received (the link keeps nothing):
+    // 0 with `chunk`, 101 stopped, 100 past `limitMs` (0: no limit) or the line lost.
+    LinkResult ReceiveSome(QByteArray& chunk, int limitMs = 0);
 
     // ---- console
     // Waits until `text` appears in what arrives (0 = no time limit).
@@ -189,7 +204,6 @@ private:
     bool elapsedPastLimit() const;
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
-    void wake();
     // A wait for a complete answer over what is buffered and what arrives.
     LinkResult AnswerWait(QByteArray* value);
     enum class StepKind { Read, Write, FileRead, FileWrite };

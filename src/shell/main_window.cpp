@@ -233,8 +233,7 @@ void Tfrm_main::buildMenus()
     mn_FullReset = addItem(mn_Tools, "mn_FullReset", "Сброс настроек", nullptr);
     mn_Firmware = addItem(mn_Tools, "mn_Firmware", "Обновление прошивки", "Обновление прошивки устройства");
     mn_Tools->menuAction()->setVisible(false);
-    for (QAction* tool : { mn_Diagnostics, mn_FullReset, mn_Firmware })
-        connect(tool, &QAction::triggered, this, [this] { ApplyWindowMode(m_mode, false); });
+    // Their commands live in DeviceToolsCommands.
 
     mn_Help = bar->addMenu(U("Справка"));
     mn_Help->setObjectName(QStringLiteral("mn_Help"));

@@ -11,6 +11,7 @@
 #include "mail/ui/sending_email_window.h"
 #include "mail/ui/ted_mailaccess.h"
 #include "model/table_editors.h"
+#include "shell/device_tools_commands.h"
 #include "shell/editor_panel.h"
 #include "shell/link_connection.h"
 #include "shell/main_window.h"
@@ -48,6 +49,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     m_mailboxes = std::make_unique<MailboxOperations>(*m_link);
     main.setConnection(m_connection.get());
     main.setCheckRunner(this);
+    m_deviceTools = new DeviceToolsCommands(main, *m_link);
 
     if (!ed_mailaccess_window) {
         ed_mailaccess_window = new Ted_mailaccess(main.pnl_editor);
@@ -68,6 +70,7 @@ ProgramServices::~ProgramServices()
         ed_mailaccess = nullptr;
     if (ed_mailaccess_window)
         ed_mailaccess_window->setDevice(nullptr);
+    delete m_deviceTools.data();
     m_link->setUi(nullptr);
     if (m_ownRead) {
         if (frm_read == m_ownRead.data())

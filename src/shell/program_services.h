@@ -8,6 +8,7 @@
 
 class AutoCheck;
 class DeviceLink;
+class DeviceToolsCommands;
 class LinkConnection;
 class MailboxOperations;
 class MessageSender;
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<MailboxOperations> m_mailboxes;
     std::vector<std::unique_ptr<SmtpSender>> m_senders;
     AutoCheck* m_check = nullptr;
+    QPointer<DeviceToolsCommands> m_deviceTools;
 };
 
 extern QPointer<Tfrm_read> frm_read;

@@ -45,22 +45,29 @@ QByteArray BootLoader::readLine(int ms)
     }
 }
 
+void BootLoader::pause(int ms)
+{
+    m_line.idle(timeScale > 1 ? ms / timeScale : ms);
+}
+
 void BootLoader::powerCycle()
 {
     // Off: nothing is heard and nothing is said.
     if (m_state.isUsbModel()) {
         m_line.close();
-        m_line.idle(offMs);
+        pause(offMs);
         QString error;
         if (!m_line.open(linkPath, &error))
             return;
         if (reopened)
             reopened(m_line.path());
-        m_line.idle(usbSettleMs);
+        pause(usbSettleMs);
     } else {
-        m_line.idle(offMs);
+        pause(offMs);
     }
     m_line.discardInput();
+    if (silent)
+        return;
 
     m_line.write("\r\nBoot loader v1.02\r\n");
     if (!m_state.isUsbModel())
@@ -68,6 +75,8 @@ void BootLoader::powerCycle()
     if (waitForKey("L", keyWaitMs) == 'L')
         firmwareUpload();
     m_line.write("\r\nLaunching program...\r\n");
+    if (repairsDelayMs > 0)
+        pause(repairsDelayMs);
     m_line.write("Press R in 3s for repairs menu\r\n");
     if (waitForKey("R", keyWaitMs) == 'R')
         repairsMenu();
@@ -115,11 +124,11 @@ void BootLoader::repairsMenu()
     static const char* const kSteps[] = { "Clearing timetables...", "Clearing profiles...", "Clearing menus...",
         "Clearing mailboxes...", "Deleting user files..." };
     for (const char* step : kSteps) {
-        m_line.idle(resetStepMs);
+        pause(resetStepMs);
         m_line.write(QByteArray(step) + "\r\n");
     }
     m_state.factoryReset();
     m_state.save();
-    m_line.idle(resetStepMs);
+    pause(resetStepMs);
     m_line.write("All settings have been cleared.\r\n");
 }

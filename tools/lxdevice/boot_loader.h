@@ -28,6 +28,13 @@ public:
     int keyWaitMs = 3000;
     // Pause between two lines of the full reset.
     int resetStepMs = 400;
+    // The loader prints nothing and takes nothing (the device still starts its program).
+    bool silent = false;
+    // How long after "Launching program..." the repairs prompt comes (a slow start).
+    int repairsDelayMs = 0;
+    // The loader's pauses (off time, adapter settling, reset steps, the repairs delay) run this
+    // many times faster; its key waits keep their length.
+    int timeScale = 1;
     // The symbolic link kept for the line, reopened after a USB model comes back.
     QString linkPath;
     // Called with the new device path after the line was reopened.
@@ -36,6 +43,8 @@ public:
     void powerCycle();
 
 private:
+    // A pause of the loader, `ms` of its own time.
+    void pause(int ms);
     int waitForKey(const char* keys, int ms);
     QByteArray readLine(int ms);
     void firmwareUpload();

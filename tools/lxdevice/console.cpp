@@ -434,6 +434,8 @@ void Console::doGeto(const QByteArray& code)
         return answerError(kErrObject);
     if (m_mode == Mode::Mailbox)
         return answerOk(mailboxText());
+    if (table == SettingsBase::current().clock.get() && !m_faults.clockAnswer.isEmpty())
+        return answerOk(m_faults.clockAnswer);
     answerOk(m_state.objectText(table));
 }
 

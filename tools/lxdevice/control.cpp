@@ -211,6 +211,32 @@ QByteArray ControlServer::execute(const QByteArray& line)
         m_line.requestAbort(LineAbort::PowerCycle);
         return "OK";
     }
+    if (command == "boot-silent" && onOff(arg, flag)) {
+        m_boot.silent = flag;
+        return "OK";
+    }
+    if (command == "repairs-delay") {
+        const int ms = arg.toInt(&ok);
+        if (!ok || ms < 0 || ms > 600000)
+            return "ERR repairs-delay takes 0 to 600000 ms";
+        m_boot.repairsDelayMs = ms;
+        return "OK";
+    }
+    if (command == "time-scale") {
+        const int scale = arg.toInt(&ok);
+        if (!ok || scale < 1 || scale > 1000)
+            return "ERR time-scale takes a factor from 1 to 1000";
+        m_boot.timeScale = scale;
+        return "OK";
+    }
+    if (command == "clock-answer") {
+        // The rest of the line as it stands, blanks included; "off" gives the clock back.
+        const QByteArray text = line.trimmed().mid(command.size()).trimmed();
+        if (text.isEmpty())
+            return "ERR clock-answer takes a text or off";
+        m_faults.clockAnswer = text == "off" ? QByteArray() : text;
+        return "OK";
+    }
     if (command == "add-message") {
         // add-message OWNER FILE [new|old] [CALLER]
         const int m = m_state.findMailboxByOwner(arg);

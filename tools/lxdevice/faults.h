@@ -46,6 +46,9 @@ public:
     // "ERR" + number answered to the next command of a kind ("geto", "seto", "getp", "setp",
     // "del": instead of doing it; "ul", "dl": after the transfer, which then counts for nothing).
     QMap<QByteArray, int> nextError;
+    // What "geto 91" answers instead of the running clock (empty: the clock), so that a test
+    // can give the program a clock text that is not one.
+    QByteArray clockAnswer;
     // Takes the planted error for `kind`, 0 when none.
     int takeError(const QByteArray& kind) { return nextError.take(kind); }
 

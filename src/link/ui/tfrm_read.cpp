@@ -32,6 +32,7 @@ Tfrm_read::Tfrm_read(QWidget* parent)
     mail->addLayout(buttons);
     layout->addWidget(pn_DLMail);
     pn_DLMail->hide();
+    createMaintenancePanels(layout);
 
     connect(bt_DLMailCancel, &QPushButton::clicked, this, &Tfrm_read::bt_DLMailCancelClick);
 }
@@ -39,6 +40,8 @@ Tfrm_read::Tfrm_read(QWidget* parent)
 void Tfrm_read::showPanelOfMode()
 {
     pn_DLMail->hide();
+    if (showMaintenancePanel())
+        return;
     if (OperationMode == MailDownload) {
         pn_DLMail->show();
         setWindowTitle(QStringLiteral("Ход загрузки"));

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <functional>
 
+class BootLoaderPanel;
+class DeviceLink;
+class DiagnosticsPanel;
 class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
@@ -36,6 +39,18 @@ public:
     void replaceLastDownloadLine(const QString& line);
     void endMailDownload();
 
+    // The maintenance modes (tfrm_read_maintenance.cpp): each asks what it needs, sets its mode
+    // and shows the window modally. The link they run on is set with setMaintenanceLink.
+    void OpenFirmwareUpdate();
+    void OpenFullReset();
+    void OpenDiagnostics();
+    void setMaintenanceLink(DeviceLink* link);
+    // The firmware image of mode 2.
+    QString FirmwarePath;
+    // Modes 2 and 4, and mode 3.
+    BootLoaderPanel* pn_ULProgram = nullptr;
+    DiagnosticsPanel* pn_Log = nullptr;
+
     // Mode 5 panel.
     QWidget* pn_DLMail = nullptr;
     QPlainTextEdit* mem_DLMail = nullptr;
@@ -47,6 +62,9 @@ protected:
 private:
     void bt_DLMailCancelClick();
     void showPanelOfMode();
+    void createMaintenancePanels(class QVBoxLayout* layout);
+    // Shows the panel of modes 2, 3 and 4 with its caption; false for the other modes.
+    bool showMaintenancePanel();
 
     std::function<void()> m_stop;
 };
