@@ -72,7 +72,7 @@ int runDiag(const QStringList& args)
         return lirexctl::Ok;
     case DiagnosticsSession::PortNotOpened:
         // A port that cannot be opened is the caller's to fix, as a wrong option is.
-        lirexctl::linkFailure(Link::kNotConnected, Cp1251::fromUnicode(link.PortPath()));
+        lirexctl::linkFailure(Link::kNotConnected, Cp1251::fromUnicode(link.PortPath()), link.portProblem());
         return lirexctl::Usage;
     case DiagnosticsSession::NoAnswer:
         break;
