@@ -22,6 +22,8 @@ inline constexpr char AutoModeLog[] = "AutoModeLog";
 inline constexpr char PortDevice[] = "PortDevice";
 inline constexpr char SMTPSecurity[] = "SMTPSecurity";
 inline constexpr char SMTPLogin[] = "SMTPLogin";
+inline constexpr char AlertAfterFailedChecks[] = "AlertAfterFailedChecks";
+inline constexpr char AlertAddress[] = "AlertAddress";
 } // namespace SettingName
 
 // The program's stored settings: read once at start-up, each missing or unreadable value
@@ -54,7 +56,8 @@ public:
     // chooser takes the first row, and stores the code of the row taken), then "SMTPHost",
     // "SMTPPort", "SMTPUserID", "SMTPFromName", "SMTPFromAddress", "AutoModeOn",
     // "AutoModeIntervalMin", "AutoModeBase", "AutoModeLogOn", "AutoModeLog" (default
-    // "lxmlog.txt" in `workingDir`), and last "SMTPSecurity" and "SMTPLogin".
+    // "lxmlog.txt" in `workingDir`), then "SMTPSecurity" and "SMTPLogin", and last the alert
+    // values "AlertAfterFailedChecks" (default 3) and "AlertAddress" (default empty).
     void readStartupValues(const ConfigRowChooser& chooseConfigRow, const QString& workingDir);
     // Both steps in order, with the current working directory.
     void readAll(const ConfigRowChooser& chooseConfigRow);
@@ -74,6 +77,9 @@ public:
     const QString& portDevice() const { return m_portDevice; }
     qint32 smtpSecurity() const { return m_smtpSecurity; }
     const QByteArray& smtpLogin() const { return m_smtpLogin; }
+    // Failed checks in a row after which an alert e-mail goes out; 0: never.
+    qint32 alertAfterFailedChecks() const { return m_alertAfterFailedChecks; }
+    const QByteArray& alertAddress() const { return m_alertAddress; }
 
     // Each setter keeps the value and writes it at once.
     void setComPort(qint32 value);
@@ -91,6 +97,8 @@ public:
     void setPortDevice(const QString& value);
     void setSmtpSecurity(qint32 value);
     void setSmtpLogin(const QByteArray& value);
+    void setAlertAfterFailedChecks(qint32 value);
+    void setAlertAddress(const QByteArray& value);
 
 private:
     void storeInteger(const char* name, qint32 value);
@@ -113,4 +121,6 @@ private:
     QString m_portDevice;
     qint32 m_smtpSecurity = SmtpPlain;
     QByteArray m_smtpLogin;
+    qint32 m_alertAfterFailedChecks = 3;
+    QByteArray m_alertAddress;
 };

@@ -198,6 +198,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
     if (read != 0) {
         m_report.write(errorText(read), ReportKind::CompleteLine);
         ++result.failures;
+        result.readError = read;
         result.stopped = stopRequested();
         return result;
     }
@@ -272,6 +273,8 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
         }
         if (kept)
             ++result.kept;
+        else
+            ++result.notKept;
         if (deleteAfter) {
             if (kept) {
                 toDelete.append(code);

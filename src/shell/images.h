@@ -8,6 +8,8 @@
 namespace Images {
 
 QIcon applicationIcon();
+// The application icon with a warning sign: shown in the notification area while checks fail.
+QIcon applicationWarningIcon();
 // The background seen while no base is open, `width` × `height`.
 QPixmap background(int width, int height);
 QIcon openGlyph();

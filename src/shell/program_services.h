@@ -8,6 +8,7 @@
 
 class AutoCheck;
 class DeviceLink;
+class HealthMonitor;
 class LinkConnection;
 class MailboxOperations;
 class MessageSender;
@@ -40,6 +41,7 @@ public:
     // A check of automatic mode on the device link, with the sender of the settings in force.
     void RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath, Report& report) override;
     void stop() override;
+    const CheckHealth* health() const override;
 
 private:
     Tfrm_main& m_main;
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<MailboxOperations> m_mailboxes;
     std::vector<std::unique_ptr<SmtpSender>> m_senders;
     AutoCheck* m_check = nullptr;
+    std::unique_ptr<HealthMonitor> m_health;
 };
 
 extern QPointer<Tfrm_read> frm_read;

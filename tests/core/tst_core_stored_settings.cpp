@@ -98,6 +98,8 @@ private Q_SLOTS:
             { "PortDevice", "" },
             { "SMTPSecurity", "0" },
             { "SMTPLogin", "" },
+            { "AlertAfterFailedChecks", "3" },
+            { "AlertAddress", "" },
         };
         QCOMPARE(rawValues(m_path), expected);
 
@@ -109,6 +111,8 @@ private Q_SLOTS:
         QVERIFY(!settings.autoModeOn());
         QVERIFY(!settings.autoModeLogOn());
         QCOMPARE(settings.autoModeLog(), QString("/work/dir/lxmlog.txt"));
+        QCOMPARE(settings.alertAfterFailedChecks(), 3);
+        QVERIFY(settings.alertAddress().isEmpty());
 
         // The next start finds everything and asks nothing.
         StoredSettings next(m_path);
@@ -231,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(raw.value("autoModeIntervalMIN"), QVariant("9"));
         QVERIFY(!raw.contains("ComPort"));
         QVERIFY(!raw.contains("AutoModeIntervalMin"));
-        QCOMPARE(raw.size(), 15);
+        QCOMPARE(raw.size(), 17);
     }
 
     void storedConfigIdWithoutModelKeptUnchanged()
