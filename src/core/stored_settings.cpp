@@ -91,6 +91,8 @@ void StoredSettings::readStartupValues(const ConfigRowChooser& chooseConfigRow, 
         QDir::cleanPath(QDir(workingDir).absoluteFilePath(QStringLiteral("lxmlog.txt"))));
     m_smtpSecurity = integerOrDefault(key, SettingName::SMTPSecurity, SmtpPlain);
     m_smtpLogin = textOrDefault(key, SettingName::SMTPLogin, QByteArray());
+    m_alertAfterFailedChecks = integerOrDefault(key, SettingName::AlertAfterFailedChecks, 3);
+    m_alertAddress = textOrDefault(key, SettingName::AlertAddress, QByteArray());
 }
 
 void StoredSettings::readAll(const ConfigRowChooser& chooseConfigRow)
@@ -177,4 +179,12 @@ void StoredSettings::setSmtpSecurity(qint32 value)
 void StoredSettings::setSmtpLogin(const QByteArray& value)
 {
     storeString(SettingName::SMTPLogin, Cp1251::toUnicode(m_smtpLogin = value));
+}
+void StoredSettings::setAlertAfterFailedChecks(qint32 value)
+{
+    storeInteger(SettingName::AlertAfterFailedChecks, m_alertAfterFailedChecks = value);
+}
+void StoredSettings::setAlertAddress(const QByteArray& value)
+{
+    storeString(SettingName::AlertAddress, Cp1251::toUnicode(m_alertAddress = value));
 }

@@ -22,6 +22,8 @@ inline constexpr char AutoModeLog[] = "AutoModeLog";
 inline constexpr char PortDevice[] = "PortDevice";
 inline constexpr char SMTPSecurity[] = "SMTPSecurity";
 inline constexpr char SMTPLogin[] = "SMTPLogin";
+inline constexpr char AlertAfterFailedChecks[] = "AlertAfterFailedChecks";
+inline constexpr char AlertAddress[] = "AlertAddress";
 // 1: the device console's log-in always waits its whole time limit (see DeviceLink).
 inline constexpr char ConsoleStrictWaits[] = "ConsoleStrictWaits";
 } // namespace SettingName
@@ -57,7 +59,8 @@ public:
     // chooser takes the first row, and stores the code of the row taken), then "SMTPHost",
     // "SMTPPort", "SMTPUserID", "SMTPFromName", "SMTPFromAddress", "AutoModeOn",
     // "AutoModeIntervalMin", "AutoModeBase", "AutoModeLogOn", "AutoModeLog" (default
-    // "lxmlog.txt" in `workingDir`), and last "SMTPSecurity" and "SMTPLogin".
+    // "lxmlog.txt" in `workingDir`), then "SMTPSecurity" and "SMTPLogin", and last the alert
+    // values "AlertAfterFailedChecks" (default 3) and "AlertAddress" (default empty).
     void readStartupValues(const ConfigRowChooser& chooseConfigRow, const QString& workingDir);
     // Both steps in order, with the current working directory.
     void readAll(const ConfigRowChooser& chooseConfigRow);
@@ -78,6 +81,9 @@ public:
     bool consoleStrictWaits() const { return m_consoleStrictWaits; }
     qint32 smtpSecurity() const { return m_smtpSecurity; }
     const QByteArray& smtpLogin() const { return m_smtpLogin; }
+    // Failed checks in a row after which an alert e-mail goes out; 0: never.
+    qint32 alertAfterFailedChecks() const { return m_alertAfterFailedChecks; }
+    const QByteArray& alertAddress() const { return m_alertAddress; }
 
     // Each setter keeps the value and writes it at once.
     void setComPort(qint32 value);
@@ -96,6 +102,8 @@ public:
     void setConsoleStrictWaits(bool value);
     void setSmtpSecurity(qint32 value);
     void setSmtpLogin(const QByteArray& value);
+    void setAlertAfterFailedChecks(qint32 value);
+    void setAlertAddress(const QByteArray& value);
 
 private:
     void storeInteger(const char* name, qint32 value);
@@ -119,4 +127,6 @@ private:
     bool m_consoleStrictWaits = false;
     qint32 m_smtpSecurity = SmtpPlain;
     QByteArray m_smtpLogin;
+    qint32 m_alertAfterFailedChecks = 3;
+    QByteArray m_alertAddress;
 };

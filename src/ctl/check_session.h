@@ -9,6 +9,7 @@
 #include <memory>
 
 class AutoCheck;
+class HealthMonitor;
 class LX_MAILACCESS_BASE;
 class MailboxDevice;
 class ReportModel;
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<SmtpSender> m_sender;
     std::unique_ptr<ReportModel> m_report;
     QTemporaryDir m_temp;
+    std::unique_ptr<HealthMonitor> m_health;
     std::unique_ptr<AutoCheck> m_check;
 };
 

@@ -1,6 +1,7 @@
 #include "mail/auto_check.h"
 
 #include "link/mailbox_device.h"
+#include "mail/health_monitor.h"
 #include "mail/lx_mailaccess_base.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/mailbox_pass.h"
@@ -41,6 +42,41 @@ QByteArray AutoCheck::headerLine(const QDateTime& now, const QString& basePath)
     return Cp1251::fromUnicode(when) + CP(" Проверка, база: ") + Cp1251::fromUnicode(basePath);
 }
 
+namespace {
+
+// Passes every report text on and keeps the complete lines, for the health of the check.
+class LineRecorder final : public Report {
+public:
+    LineRecorder(Report& target, QByteArrayList& lines)
+        : m_target(target)
+        , m_lines(lines)
+    {
+    }
+    void write(const QByteArray& text, ReportKind kind) override
+    {
+        m_target.write(text, kind);
+        switch (kind) {
+        case ReportKind::NewLine:
+            m_lines.append(text);
+            break;
+        case ReportKind::OpenLine:
+            m_open = text;
+            break;
+        case ReportKind::CompleteLine:
+            m_lines.append(m_open + text);
+            m_open.clear();
+            break;
+        }
+    }
+
+private:
+    Report& m_target;
+    QByteArrayList& m_lines;
+    QByteArray m_open;
+};
+
+} // namespace
+
 void AutoCheck::stop()
 {
     if (!m_running)
@@ -62,8 +98,9 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
     const bool wasQuiet = m_device.quiet();
     m_device.setQuiet(true);
 
-    m_report.write(headerLine(m_now(), basePath), ReportKind::NewLine);
-    MailboxPass pass(m_device, m_sender, m_report, m_tempFolder, m_unsentFolder);
+    LineRecorder report(m_report, result.lines);
+    report.write(headerLine(m_now(), basePath), ReportKind::NewLine);
+    MailboxPass pass(m_device, m_sender, report, m_tempFolder, m_unsentFolder);
     pass.setClock(m_now);
     pass.setStopRequested([this] { return m_stop; });
     // Base order; the count is read each time round, so a base that shrank under a wait (it
@@ -73,6 +110,8 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
         if (!mailbox)
             continue;
         const MailboxPassResult passResult = pass.run(*mailbox);
+        const LX_RECORD* owner = mailbox->FindRecord("OwnerNum");
+        result.passes.append({ owner ? owner->GetText() : QByteArray(), passResult });
         ++result.mailboxes;
         result.failures += passResult.failures;
     }
@@ -83,16 +122,20 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
         lock.setStaleLockTime(0); // stale only when its process is gone
         QDir().mkpath(m_unsentFolder);
         if (lock.tryLock(0)) {
-            result.unsent = UnsentPass(m_sender, m_report, m_unsentFolder, [this] { return m_stop; });
+            result.unsent = UnsentPass(m_sender, report, m_unsentFolder, [this] { return m_stop; });
             result.failures += result.unsent.failed;
         } else if (!UnsentQueue::list(m_unsentFolder).isEmpty()) {
-            m_report.write(
+            report.write(
                 CP("Папку \\Unsent обрабатывает другая проверка: отправка отложена"), ReportKind::NewLine);
         }
     }
     if (m_stop) {
         result.stopped = true;
-        m_report.write(CP("Проверка прервана"), ReportKind::NewLine);
+        report.write(CP("Проверка прервана"), ReportKind::NewLine);
+    } else if (m_health) {
+        // A stopped check says nothing about the device or the server: only a finished one
+        // counts for the health of the checks.
+        m_health->afterCheck(result, m_sender, report);
     }
 
     m_device.setQuiet(wasQuiet);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "mail/forwarding.h"
+#include "mail/mailbox_pass.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <functional>
 
+class HealthMonitor;
 class LX_MAILACCESS_BASE;
 class MailboxDevice;
 class MessageSender;
@@ -24,6 +26,13 @@ struct CheckResult {
     int failures = 0; // failed steps of the passes and of the Unsent pass
     bool stopped = false; // ended early by stop()
     UnsentPassResult unsent;
+    // Each mailbox whose pass ran, in base order (owner number as shown, cp1251).
+    struct Mailbox {
+        QByteArray owner;
+        MailboxPassResult pass;
+    };
+    QList<Mailbox> passes;
+    QByteArrayList lines; // the report lines this check wrote, complete lines only (cp1251)
 
     bool ok() const { return ran && failures == 0 && !stopped; }
 };
@@ -54,6 +63,9 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // Aborts the running send (SmtpSender::abort); called by stop().
     void setSendAbort(std::function<void()> abort) { m_abortSend = std::move(abort); }
+    // Keeps the health of the checks and sends the alerts after each check that was not
+    // stopped (nothing when null).
+    void setHealthMonitor(HealthMonitor* monitor) { m_health = monitor; }
 
     CheckResult run(LX_MAILACCESS_BASE& base, const QString& basePath);
 
@@ -72,6 +84,7 @@ private:
     QString m_unsentFolder;
     std::function<QDateTime()> m_now;
     std::function<void()> m_abortSend;
+    HealthMonitor* m_health = nullptr;
     bool m_running = false;
     bool m_stop = false;
 };

@@ -210,6 +210,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
     if (read != 0) {
         m_report.write(deviceErrorText(read, m_device), ReportKind::CompleteLine);
         ++result.failures;
+        result.readError = read;
         result.stopped = stopRequested();
         return result;
     }
@@ -284,6 +285,8 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
         }
         if (kept)
             ++result.kept;
+        else
+            ++result.notKept;
         if (deleteAfter) {
             if (kept) {
                 toDelete.append(code);

@@ -17,6 +17,8 @@ struct MailboxPassResult {
     int downloaded = 0; // messages downloaded (or found complete in the temp folder)
     int kept = 0; // downloaded messages kept somewhere (local folder, sent, or parked)
     bool stopped = false; // the pass ended early because a stop was asked for
+    int readError = 0; // the link's result when the mailbox could not be reached or read; 0 when read
+    int notKept = 0; // downloaded messages kept nowhere (no local copy, not sent, not parked)
 };
 
 // One pass over one mailbox of the mailbox base: logs into the mailbox, reads its state,

@@ -47,4 +47,18 @@ public:
     virtual SendResult SendMessage(
         const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet)
         = 0;
+    // Sends a plain-text e-mail (a notice to the administrator, not a voice message): the same
+    // server and sender, `body` as UTF-8 text without an attachment. Senders that cannot send
+    // text refuse it.
+    virtual SendResult SendText(const QByteArray& address, const QByteArray& subject, const QString& body, bool quiet)
+    {
+        Q_UNUSED(address);
+        Q_UNUSED(subject);
+        Q_UNUSED(body);
+        Q_UNUSED(quiet);
+        SendResult result;
+        result.failure = SendFailure::Other;
+        result.errorNumber = 95; // not supported
+        return result;
+    }
 };

@@ -151,17 +151,20 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
     if (MailHeaders::hasControl(subject))
         return invalid("Недопустимые символы в теме сообщения");
 
-    QFile file(wavPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refusal = refused(SendFailure::FileUnreadable, file.exists() ? EACCES : ENOENT,
-            CP("Не удалось прочитать файл ") + Cp1251::fromUnicode(wavPath));
-        return std::nullopt;
-    }
-    request.attachment = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        refusal = refused(SendFailure::FileUnreadable, EIO,
-            CP("Не удалось прочитать файл ") + Cp1251::fromUnicode(wavPath));
-        return std::nullopt;
+    if (!wavPath.isEmpty()) {
+        QFile file(wavPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            refusal = refused(SendFailure::FileUnreadable, file.exists() ? EACCES : ENOENT,
+                CP("Не удалось прочитать файл ") + Cp1251::fromUnicode(wavPath));
+            return std::nullopt;
+        }
+        request.attachment = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            refusal = refused(SendFailure::FileUnreadable, EIO,
+                CP("Не удалось прочитать файл ") + Cp1251::fromUnicode(wavPath));
+            return std::nullopt;
+        }
+        request.attachmentDisposition = MailHeaders::attachmentDisposition(QFileInfo(wavPath).fileName());
     }
 
     // The log-in: with the keyring's password when it has one; otherwise the login goes into the
@@ -195,7 +198,6 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
         "Subject: " + MailHeaders::unstructured(Cp1251::toUnicode(subject)),
         MailHeaders::messageIdField(from),
     };
-    request.attachmentDisposition = MailHeaders::attachmentDisposition(QFileInfo(wavPath).fileName());
     request.timeoutMs = m_config.timeoutMs;
     return request;
 }
@@ -296,6 +298,17 @@ void SmtpSender::notify(const SendResult& result, bool quiet) const
 SendResult SmtpSender::SendMessage(
     const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet)
 {
+    return deliver(address, subject, wavPath, QString(), quiet);
+}
+
+SendResult SmtpSender::SendText(const QByteArray& address, const QByteArray& subject, const QString& body, bool quiet)
+{
+    return deliver(address, subject, QString(), body, quiet);
+}
+
+SendResult SmtpSender::deliver(const QByteArray& address, const QByteArray& subject, const QString& wavPath,
+    const QString& body, bool quiet)
+{
     if (m_busy) {
         const SendResult busy
             = refused(SendFailure::Busy, EBUSY, CP("Отправка предыдущего сообщения еще не закончена"));
@@ -310,11 +323,12 @@ SendResult SmtpSender::SendMessage(
     } done { m_busy };
 
     SendResult refusal;
-    const std::optional<SmtpTransfer::Request> request = prepare(address, subject, wavPath, refusal);
+    std::optional<SmtpTransfer::Request> request = prepare(address, subject, wavPath, refusal);
     if (!request) {
         notify(refusal, quiet);
         return refusal;
     }
+    request->bodyText = body.toUtf8();
 
     if (m_ui) {
         m_ui->setProgress(0);

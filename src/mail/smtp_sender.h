@@ -39,6 +39,9 @@ public:
 
     SendResult SendMessage(
         const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet) override;
+    // A plain-text e-mail through the same server, checks and notifications.
+    SendResult SendText(
+        const QByteArray& address, const QByteArray& subject, const QString& body, bool quiet) override;
 
     // Ends the running send (from the sending window's "Отмена", or any thread).
     void abort();
@@ -46,6 +49,9 @@ public:
     const SmtpConfig& config() const { return m_config; }
 
 private:
+    // One send: the WAV file as attachment when `wavPath` is given, `body` as the text.
+    SendResult deliver(const QByteArray& address, const QByteArray& subject, const QString& wavPath,
+        const QString& body, bool quiet);
     std::optional<SmtpTransfer::Request> prepare(
         const QByteArray& address, const QByteArray& subject, const QString& wavPath, SendResult& refusal);
     SmtpTransfer::Outcome runTransfer(const SmtpTransfer::Request& request);

@@ -163,16 +163,25 @@ SmtpTransfer::Outcome SmtpTransfer::perform(const Request& request, const Progre
     const Slist headers = makeList(request.headers);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
 
-    // multipart/mixed: an empty plain-text body, then the WAV file in base64.
+    // multipart/mixed: the plain-text body (empty for a voice message), then the WAV file in
+    // base64 when there is one.
     curl_mime* mime = curl_mime_init(easy);
     curl_mimepart* body = curl_mime_addpart(mime);
-    curl_mime_data(body, "", 0);
-    curl_mime_type(body, "text/plain; charset=us-ascii");
-    curl_mimepart* attachment = curl_mime_addpart(mime);
-    curl_mime_data(attachment, request.attachment.constData(), size_t(request.attachment.size()));
-    curl_mime_type(attachment, "audio/wav");
-    curl_mime_encoder(attachment, "base64");
-    curl_mime_headers(attachment, makeList({ request.attachmentDisposition }).release(), 1);
+    if (request.bodyText.isEmpty()) {
+        curl_mime_data(body, "", 0);
+        curl_mime_type(body, "text/plain; charset=us-ascii");
+    } else {
+        curl_mime_data(body, request.bodyText.constData(), size_t(request.bodyText.size()));
+        curl_mime_type(body, "text/plain; charset=utf-8");
+        curl_mime_encoder(body, "base64");
+    }
+    if (!request.attachmentDisposition.isEmpty()) {
+        curl_mimepart* attachment = curl_mime_addpart(mime);
+        curl_mime_data(attachment, request.attachment.constData(), size_t(request.attachment.size()));
+        curl_mime_type(attachment, "audio/wav");
+        curl_mime_encoder(attachment, "base64");
+        curl_mime_headers(attachment, makeList({ request.attachmentDisposition }).release(), 1);
+    }
     curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
 
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);

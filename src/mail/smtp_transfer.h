@@ -25,7 +25,8 @@ public:
         QByteArray rcptTo; // "<address>"
         QByteArrayList headers; // complete header fields of the message, without line ends
         QByteArray attachment; // the WAV file's bytes
-        QByteArray attachmentDisposition; // its Content-Disposition field
+        QByteArray attachmentDisposition; // its Content-Disposition field; empty: no attachment
+        QByteArray bodyText; // the plain-text body, UTF-8 (empty for a voice message)
         int timeoutMs = 60000;
     };
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct CheckHealth;
 class LX_MAILACCESS_BASE;
 class Report;
 
@@ -15,4 +16,6 @@ public:
     virtual void RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath, Report& report) = 0;
     // Asks a running check to end at its next wait.
     virtual void stop() = 0;
+    // The health of the checks after the last one (null when nobody keeps it).
+    virtual const CheckHealth* health() const { return nullptr; }
 };

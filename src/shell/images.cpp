@@ -65,6 +65,37 @@ QIcon Images::applicationIcon()
     return icon;
 }
 
+QIcon Images::applicationWarningIcon()
+{
+    // The application's picture with a warning sign in its lower right corner: the checks fail.
+    QIcon icon;
+    for (int size : { 16, 32, 48, 64 }) {
+        QPixmap pixmap = blank(size, size);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintDevice(p, QRectF(0, 0, size, size));
+        const qreal side = size * 0.6;
+        const QRectF corner(size - side, size - side, side, side);
+        QPainterPath sign;
+        sign.moveTo(corner.center().x(), corner.top());
+        sign.lineTo(corner.right(), corner.bottom());
+        sign.lineTo(corner.left(), corner.bottom());
+        sign.closeSubpath();
+        p.setPen(QPen(QColor(90, 40, 0), qMax(1.0, size / 32.0)));
+        p.setBrush(QColor(250, 190, 20));
+        p.drawPath(sign);
+        QFont font = p.font();
+        font.setPixelSize(qMax(6, int(side * 0.7)));
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor(60, 20, 0));
+        p.drawText(corner.adjusted(0, side * 0.2, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 QPixmap Images::background(int width, int height)
 {
     QPixmap pixmap(qMax(1, width), qMax(1, height));

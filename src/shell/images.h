@@ -11,6 +11,8 @@ class QRectF;
 namespace Images {
 
 QIcon applicationIcon();
+// The application icon with a warning sign: shown in the notification area while checks fail.
+QIcon applicationWarningIcon();
 // Paints the application icon into `area` (square) of any paint device: the window's icon,
 // and the icon files of the installed program (PNG sizes and SVG, made at build time).
 void paintApplicationIcon(QPainter& painter, const QRectF& area);

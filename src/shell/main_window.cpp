@@ -4,6 +4,7 @@
 #include "core/stored_settings.h"
 #include "core/work_folders.h"
 #include "mail/auto_check.h"
+#include "mail/check_health.h"
 #include "mail/lx_mailaccess_base.h"
 #include "mail/mailbox_base_file.h"
 #include "mail/report_model.h"
@@ -896,6 +897,16 @@ void Tfrm_main::showScanTime(int seconds)
     pnl_AutoMode->lbl_ScanTime->setText(longTimeText(QTime::currentTime().addSecs(seconds)));
 }
 
+void Tfrm_main::showCheckHealth()
+{
+    const CheckHealth* health = m_checkRunner ? m_checkRunner->health() : nullptr;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString failing = health ? health->failingText(now) : QString();
+    TrayIcon->setIcon(failing.isEmpty() ? Images::applicationIcon() : Images::applicationWarningIcon());
+    TrayIcon->setToolTip(health ? health->hint(now) : QStringLiteral("Lirex"));
+    pnl_AutoMode->showFailing(failing);
+}
+
 void Tfrm_main::EnterAutoMode()
 {
     // Automatic mode checks the mailboxes of the mailbox base shown.
@@ -913,6 +924,7 @@ void Tfrm_main::EnterAutoMode()
     tmr_Scan->stop();
     pnl_AutoMode->setBaseName(m_basePath);
     showScanTime(3);
+    showCheckHealth();
     tmr_Scan->start(3000);
     pnl_AutoMode->setButtonsEnabled(true);
     pnl_AutoMode->btn_ScanNow->setFocus();
@@ -947,6 +959,7 @@ void Tfrm_main::ScanNow()
 
     if (m_checkRunner) {
         m_checkRunner->RunCheck(*m_base, m_basePath, *m_report);
+        showCheckHealth();
     } else {
         m_report->write(AutoCheck::headerLine(QDateTime::currentDateTime(), m_basePath), ReportKind::NewLine);
     }

@@ -253,6 +253,9 @@ private:
     void tmr_ScanTimer();
     void restoreFromTray();
     void showScanTime(int seconds);
+    // The notification-area icon and hint and the panel's warning line after the health of the
+    // checks: the warning variant and what fails since when while checks fail.
+    void showCheckHealth();
 
     Options m_options;
     std::unique_ptr<StoredSettings> m_settings;

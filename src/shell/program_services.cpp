@@ -3,6 +3,7 @@
 #include "core/stored_settings.h"
 #include "link/device_link.h"
 #include "mail/auto_check.h"
+#include "mail/health_monitor.h"
 #include "link/mailbox_operations.h"
 #include "link/ui/tfrm_read.h"
 #include "mail/secret_store.h"
@@ -35,6 +36,8 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     , m_linkUi(std::make_unique<ShellLinkUi>())
     , m_link(std::make_unique<DeviceLink>())
 {
+    // The health as the last check of any program left it; the alert settings come with each check.
+    m_health = std::make_unique<HealthMonitor>(AlertSettings {}, main.unsentFolder());
     if (!frm_read) {
         m_ownRead = new Tfrm_read(&main);
         frm_read = m_ownRead;
@@ -100,9 +103,17 @@ void ProgramServices::RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath
     SmtpSender* raw = sender.get();
     AutoCheck check(*m_mailboxes, *sender, report, m_main.tempFolder(), m_main.unsentFolder());
     check.setSendAbort([raw] { raw->abort(); });
+    // The alert settings in force when the check starts serve it, like the SMTP settings.
+    m_health->setSettings(alertSettings(m_main.settings()));
+    check.setHealthMonitor(m_health.get());
     m_check = &check;
     check.run(base, basePath);
     m_check = nullptr;
+}
+
+const CheckHealth* ProgramServices::health() const
+{
+    return &m_health->health();
 }
 
 void ProgramServices::stop()

@@ -9,6 +9,7 @@
 class AutoCheck;
 class DeviceLink;
 class DeviceToolsCommands;
+class HealthMonitor;
 class LinkConnection;
 class MailboxOperations;
 class MessageSender;
@@ -41,6 +42,7 @@ public:
     // A check of automatic mode on the device link, with the sender of the settings in force.
     void RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath, Report& report) override;
     void stop() override;
+    const CheckHealth* health() const override;
 
 private:
     Tfrm_main& m_main;
@@ -53,6 +55,7 @@ private:
     std::vector<std::unique_ptr<SmtpSender>> m_senders;
     AutoCheck* m_check = nullptr;
     QPointer<DeviceToolsCommands> m_deviceTools;
+    std::unique_ptr<HealthMonitor> m_health;
 };
 
 extern QPointer<Tfrm_read> frm_read;

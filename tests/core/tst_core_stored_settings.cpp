@@ -99,6 +99,8 @@ private Q_SLOTS:
             { "ConsoleStrictWaits", "0" },
             { "SMTPSecurity", "0" },
             { "SMTPLogin", "" },
+            { "AlertAfterFailedChecks", "3" },
+            { "AlertAddress", "" },
         };
         QCOMPARE(rawValues(m_path), expected);
 
@@ -110,6 +112,8 @@ private Q_SLOTS:
         QVERIFY(!settings.autoModeOn());
         QVERIFY(!settings.autoModeLogOn());
         QCOMPARE(settings.autoModeLog(), QString("/work/dir/lxmlog.txt"));
+        QCOMPARE(settings.alertAfterFailedChecks(), 3);
+        QVERIFY(settings.alertAddress().isEmpty());
 
         // The next start finds everything and asks nothing.
         StoredSettings next(m_path);
@@ -237,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(raw.value("autoModeIntervalMIN"), QVariant("9"));
         QVERIFY(!raw.contains("ComPort"));
         QVERIFY(!raw.contains("AutoModeIntervalMin"));
-        QCOMPARE(raw.size(), 16);
+        QCOMPARE(raw.size(), 18);
     }
 
     void storedConfigIdWithoutModelKeptUnchanged()

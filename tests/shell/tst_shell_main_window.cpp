@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include "mail/check_health.h"
 #include <QSystemTrayIcon>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -131,7 +132,9 @@ public:
             during();
     }
     void stop() override { ++stops; }
+    const CheckHealth* health() const override { return checkHealth.lastCheck.isValid() ? &checkHealth : nullptr; }
 
+    CheckHealth checkHealth; // what the check leaves (none before its first run)
     int runs = 0;
     int stops = 0;
     std::function<void()> during;
@@ -804,6 +807,38 @@ private Q_SLOTS:
         QCOMPARE(script.titles.size(), 1);
         QCOMPARE(w.currentMode(), WindowMode::NoBase);
         QCOMPARE(w.base(), nullptr);
+    }
+
+    // While checks fail, the notification-area icon shows its warning variant and its hint and
+    // the panel say what fails since when; a good check takes both back.
+    void warningWhileChecksFail()
+    {
+        FakeRunner runner;
+        Tfrm_main& w = withBase({ "25" });
+        w.setCheckRunner(&runner);
+        w.EnterAutoMode();
+        QVERIFY(w.pnl_AutoMode->lbl_Health->isHidden());
+        const qint64 plainIcon = w.TrayIcon->icon().cacheKey();
+
+        const QDateTime now = QDateTime::currentDateTime();
+        runner.during = [&] {
+            runner.checkHealth.lastCheck = now;
+            runner.checkHealth.lastCheckFailed = true;
+            runner.checkHealth.consecutiveFailed = 1;
+            runner.checkHealth.failingSince = QDateTime(now.date(), QTime(10, 20));
+            runner.checkHealth.problem = U("устройство не отвечает");
+        };
+        w.ScanNow();
+        QCOMPARE(w.TrayIcon->toolTip(), U("Lirex: устройство не отвечает с 10:20"));
+        QVERIFY(w.TrayIcon->icon().cacheKey() != plainIcon);
+        QVERIFY(!w.pnl_AutoMode->lbl_Health->isHidden());
+        QCOMPARE(w.pnl_AutoMode->lbl_Health->text(), U("Проверки не проходят: устройство не отвечает с 10:20"));
+
+        runner.during = [&] { runner.checkHealth = CheckHealth { .lastCheck = now }; };
+        w.ScanNow();
+        QCOMPARE(w.TrayIcon->toolTip(), QStringLiteral("Lirex"));
+        QVERIFY(w.pnl_AutoMode->lbl_Health->isHidden());
+        w.LeaveAutoMode();
     }
 
     // Entering automatic mode shrinks the window to the panel, leaving restores the sizes; the

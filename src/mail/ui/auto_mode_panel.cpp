@@ -40,6 +40,12 @@ Tpnl_AutoMode::Tpnl_AutoMode(QWidget* parent)
     grid->addWidget(lbl_ScanTime, 1, 1);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
+    lbl_Health = new QLabel(this);
+    lbl_Health->setObjectName(QStringLiteral("lbl_Health"));
+    lbl_Health->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    lbl_Health->setWordWrap(true);
+    lbl_Health->hide();
+    layout->addWidget(lbl_Health);
 
     auto* row = new QHBoxLayout;
     lst_Report = new QListView(this);
@@ -73,6 +79,17 @@ void Tpnl_AutoMode::setBaseName(const QString& path)
 {
     lbl_BaseName->setText(ShortenBasePath(path, lbl_BaseName->fontMetrics(), kBaseNameWidth));
     lbl_BaseName->setToolTip(QDir::toNativeSeparators(path));
+}
+
+void Tpnl_AutoMode::showFailing(const QString& failing)
+{
+    if (failing.isEmpty()) {
+        lbl_Health->clear();
+        lbl_Health->hide();
+        return;
+    }
+    lbl_Health->setText(U("Проверки не проходят: ") + failing);
+    lbl_Health->show();
 }
 
 void Tpnl_AutoMode::setButtonsEnabled(bool enabled)

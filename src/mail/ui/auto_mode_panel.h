@@ -21,6 +21,9 @@ public:
     // Shows `path` shortened to fit kBaseNameWidth pixels in the label's font.
     void setBaseName(const QString& path);
     void setButtonsEnabled(bool enabled);
+    // The warning line above the report: what fails since when ("устройство не отвечает с
+    // 10:20"); hidden when `failing` is empty.
+    void showFailing(const QString& failing);
 
     static constexpr int kBaseNameWidth = 320;
 
@@ -28,6 +31,7 @@ public:
     QLabel* lbl_BaseName;
     QLabel* lbl_ScanStatus;
     QLabel* lbl_ScanTime;
+    QLabel* lbl_Health;
     QListView* lst_Report;
     QPushButton* btn_ScanNow;
     QPushButton* btn_Manual;

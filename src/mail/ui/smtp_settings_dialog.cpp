@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -110,6 +111,20 @@ Tfrm_SMTPSettings::Tfrm_SMTPSettings(QWidget* parent)
     senderForm->addRow(U("Адрес эл. почты:"), me_FromAddress);
     layout->addWidget(sender);
 
+    auto* alerts = new QGroupBox(U("Предупреждения о сбоях проверки"), this);
+    auto* alertForm = new QFormLayout(alerts);
+    me_AlertAddress = new QLineEdit(alerts);
+    me_AlertAddress->setObjectName(QStringLiteral("me_AlertAddress"));
+    me_AlertAddress->setToolTip(U("Кому сообщить, что проверки ящиков не проходят; пусто: никому"));
+    alertForm->addRow(U("Адрес для предупреждений:"), me_AlertAddress);
+    sp_AlertAfter = new QSpinBox(alerts);
+    sp_AlertAfter->setObjectName(QStringLiteral("sp_AlertAfter"));
+    sp_AlertAfter->setRange(0, 1000);
+    sp_AlertAfter->setSpecialValueText(U("не предупреждать"));
+    sp_AlertAfter->setToolTip(U("Предупреждение уходит после стольких неудачных проверок подряд; 0: никогда"));
+    alertForm->addRow(U("После неудачных проверок подряд:"), sp_AlertAfter);
+    layout->addWidget(alerts);
+
     auto* buttons = new QHBoxLayout;
     btn_Test = new QPushButton(U("Проверить"), this);
     btn_Test->setObjectName(QStringLiteral("btn_Test"));
@@ -140,6 +155,8 @@ int Tfrm_SMTPSettings::Edit(StoredSettings& settings)
     me_Password->clear();
     me_FromName->setText(Cp1251::toUnicode(settings.smtpFromName()));
     me_FromAddress->setText(Cp1251::toUnicode(settings.smtpFromAddress()));
+    me_AlertAddress->setText(Cp1251::toUnicode(settings.alertAddress()));
+    sp_AlertAfter->setValue(settings.alertAfterFailedChecks());
     setResult(0);
     const int result = ModalSeam::run(*this);
     if (result == QDialog::Accepted) {
@@ -180,6 +197,8 @@ void Tfrm_SMTPSettings::storeFields(StoredSettings& settings) const
     settings.setSmtpFromAddress(config.fromAddress);
     settings.setSmtpSecurity(config.security);
     settings.setSmtpLogin(config.login);
+    settings.setAlertAddress(Cp1251::fromUnicode(me_AlertAddress->text().trimmed()));
+    settings.setAlertAfterFailedChecks(sp_AlertAfter->value());
 }
 
 namespace {

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QPushButton;
 class SecretStore;
 class StoredSettings;
@@ -43,6 +44,8 @@ public:
     QLineEdit* me_Password;
     QLineEdit* me_FromName;
     QLineEdit* me_FromAddress;
+    QLineEdit* me_AlertAddress;
+    QSpinBox* sp_AlertAfter;
     QPushButton* btn_Test;
     QPushButton* btn_OK;
     QPushButton* btn_Cancel;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "mail/check_health.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+struct CheckResult;
+class MessageSender;
+class Report;
+
+// What the alerts need from the stored settings.
+struct AlertSettings {
+    int afterFailedChecks = 3; // "AlertAfterFailedChecks"; 0 turns alerts off
+    QByteArray address; // "AlertAddress", cp1251; empty: no alerts
+    int intervalMinutes = 5; // the check interval, for `lirexctl status`
+};
+
+class StoredSettings;
+// The alert values and the check interval (clamped to 1..1000 minutes) of the stored settings.
+AlertSettings alertSettings(const StoredSettings& settings);
+
+// Keeps the health of the checks and tells someone when they keep failing. After each
+// finished check (the window's automatic mode and `lirexctl check`/`watch` alike):
+//   - the health file is read, brought up to date with this check and written back, under a
+//     lock file beside it, so that two programs checking the same device share one record;
+//   - a check failed when a mailbox could not be reached or read, when a downloaded message
+//     was kept nowhere, or when a parked message has waited in the Unsent folder for more
+//     than a day;
+//   - after "AlertAfterFailedChecks" failed checks in a row, one alert e-mail goes to
+//     "AlertAddress" saying what fails since when, with the last report lines; one outage
+//     gives one alert, never one per check. When checks succeed again after an alert, one
+//     recovery e-mail follows;
+//   - an alert or recovery e-mail that cannot be sent is reported in the check's report (and
+//     so in the log file) and tried again after the next check.
+class HealthMonitor {
+public:
+    HealthMonitor(AlertSettings settings, QString unsentFolder, QString filePath = CheckHealth::defaultFilePath());
+
+    void setSettings(const AlertSettings& settings) { m_settings = settings; }
+    // The clock of the checks (tests fix it).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+    // Called by the check when it has finished (not when it was stopped). Writes the lines of
+    // the alert sends into `report`.
+    void afterCheck(const CheckResult& check, MessageSender& sender, Report& report);
+
+    // The health as the last afterCheck left it (or as the file had it at construction).
+    const CheckHealth& health() const { return m_health; }
+    const QString& filePath() const { return m_filePath; }
+
+    // Parked messages older than this make a check failed.
+    static constexpr qint64 kParkedTooLongSecs = 24 * 60 * 60;
+
+private:
+    void update(CheckHealth& health, const CheckResult& check, const QDateTime& now) const;
+    void alertIfDue(CheckHealth& health, MessageSender& sender, Report& report, const QDateTime& now) const;
+
+    AlertSettings m_settings;
+    QString m_unsentFolder;
+    QString m_filePath;
+    std::function<QDateTime()> m_now;
+    CheckHealth m_health;
+};
