@@ -445,6 +445,8 @@ void Console::doSeto(const QByteArray& code, const QByteArrayList& values)
     SettingsBase& base = SettingsBase::current();
     if (table == base.deviceInfo.get())
         return answerError(kErrValue); // the device's own facts cannot be written
+    if (m_mode != Mode::Mailbox && m_faults.refusedObjects.contains(code))
+        return answerError(kErrValue);
     if (table == base.clock.get()) {
         if (!applyValues(table, values))
             return answerError(kErrValue);

@@ -189,9 +189,24 @@ QByteArray ControlServer::execute(const QByteArray& line)
     if (command == "err") {
         static const QByteArrayList kinds { "geto", "seto", "getp", "setp", "ul", "dl", "del" };
         const int code = words.value(2).toInt(&ok);
-        if (!kinds.contains(arg) || !ok || code < 1 || code > 99)
-            return "ERR err takes a command word and a number from 1 to 99";
-        m_faults.nextError.insert(arg, code);
+        bool countOk = true;
+        const int count = words.size() > 3 ? words.value(3).toInt(&countOk) : 1;
+        if (!kinds.contains(arg) || !ok || code < 1 || code > 99 || !countOk || count < 1 || count > 1000)
+            return "ERR err takes a command word, a number from 1 to 99 and a count";
+        QList<int>& planted = m_faults.nextError[arg];
+        planted.clear();
+        for (int i = 0; i < count; ++i)
+            planted.append(code);
+        return "OK";
+    }
+    if (command == "refuse") {
+        const QByteArray mode = words.value(2);
+        if (arg.isEmpty() || (mode != "on" && mode != "off"))
+            return "ERR refuse takes an object code and on or off";
+        if (mode == "on")
+            m_faults.refusedObjects.insert(arg);
+        else
+            m_faults.refusedObjects.remove(arg);
         return "OK";
     }
     if (command == "stream-period") {

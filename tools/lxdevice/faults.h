@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <random>
 
 // The faults the control socket can plant. Every random choice comes from one generator with a
@@ -45,9 +46,22 @@ public:
     int corruptBlock = 0;
     // "ERR" + number answered to the next command of a kind ("geto", "seto", "getp", "setp",
     // "del": instead of doing it; "ul", "dl": after the transfer, which then counts for nothing).
-    QMap<QByteArray, int> nextError;
-    // Takes the planted error for `kind`, 0 when none.
-    int takeError(const QByteArray& kind) { return nextError.take(kind); }
+    // Each planted error answers one command; several may wait for the same kind.
+    QMap<QByteArray, QList<int>> nextError;
+    // Settings objects (by code) whose every "seto" is refused with ERR 3, as the device refuses
+    // a value it does not take; the object keeps its values.
+    QSet<QByteArray> refusedObjects;
+    // Takes the next planted error for `kind`, 0 when none.
+    int takeError(const QByteArray& kind)
+    {
+        auto it = nextError.find(kind);
+        if (it == nextError.end() || it->isEmpty())
+            return 0;
+        const int code = it->takeFirst();
+        if (it->isEmpty())
+            nextError.erase(it);
+        return code;
+    }
 
 private:
     quint32 m_seed = 1;
