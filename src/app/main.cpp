@@ -1,3 +1,4 @@
+#include "editors/settings_editors.h"
 #include "editors/tfrm_editbox.h"
 #include "mail/ui/auto_mode_settings_dialog.h"
 #include "mail/ui/sending_email_window.h"
@@ -24,11 +25,12 @@ int main(int argc, char** argv)
     Notifier::install(&notifier);
     PendingEvents::setHook([] { QCoreApplication::processEvents(); });
 
-    // Every window is created once, in this order, and kept for the whole run (the windows of
-    // the settings-base editor are not part of this edition).
+    // Every window is created once, in this order, and kept for the whole run.
     Tfrm_main::Options options;
     options.arguments = LirexApplication::arguments().mid(1);
+    options.serviceMode = options.arguments.removeAll(QStringLiteral("--service")) > 0;
     Tfrm_main main(options);
+    CreateSettingsEditors(main.pnl_editor);
     frm_read = new Tfrm_read(&main);
     new Tfrm_editbox(&main);
     frm_new = new Tfrm_new(&main);

@@ -43,6 +43,8 @@ TLX_EDITOR::TLX_EDITOR(QWidget* parent)
     : QFrame(parent)
 {
     setMinimumWidth(465);
+    // The frame covers what lies behind the editor panel (the window's background picture).
+    setAutoFillBackground(true);
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
     auto* layout = new QVBoxLayout(this);

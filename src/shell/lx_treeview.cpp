@@ -151,6 +151,18 @@ void LxTreeView::setNodeExpanded(ShellTreeNode* node, bool expanded)
     m_building = false;
 }
 
+void LxTreeView::selectNode(ShellTreeNode* node)
+{
+    if (!node)
+        return;
+    m_building = true;
+    for (QTreeWidgetItem* above = node->item()->parent(); above; above = above->parent())
+        above->setExpanded(true);
+    setCurrentItem(node->item());
+    m_building = false;
+    setFocus();
+}
+
 void LxTreeView::toggleMark(ShellTreeNode* node)
 {
     if (!node || !node->data())

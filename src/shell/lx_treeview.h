@@ -64,6 +64,9 @@ public:
 
     // Expands or collapses `node` as the program (with the tree-building flag set).
     void setNodeExpanded(ShellTreeNode* node, bool expanded);
+    // Selects `node` as the program, expanding its ancestors (with the tree-building flag set),
+    // so that its table's editor is shown as if the user had clicked it.
+    void selectNode(ShellTreeNode* node);
     // True only while the program expands or collapses nodes.
     bool building() const { return m_building; }
 
