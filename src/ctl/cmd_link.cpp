@@ -1,5 +1,6 @@
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
+#include "ctl/terminal_password.h"
 #include "link/device_link.h"
 #include "link/link_result_text.h"
 #include "link/link_ui.h"
@@ -7,11 +8,8 @@
 #include "model/current_model.h"
 
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 // Service tools on the device line: probe (log in and read an object), ymodem-receive and
 // ymodem-send.
@@ -89,27 +87,6 @@ int linkFailure(LinkResult r, const QByteArray& detail = QByteArray())
     return lirexctl::failure(line);
 }
 
-// Reads a password from the terminal without echo (or a line from a pipe).
-QString askPassword()
-{
-    std::fputs("Password: ", stderr);
-    std::fflush(stderr);
-    termios saved {};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
-}
-
 // Opens the line: the named device file, or the port of the stored settings for the model.
 bool openLine(DeviceLink& link, ConsoleLinkUi& ui, const Options& options)
 {
@@ -135,7 +112,7 @@ int runProbe(const QStringList& args)
     ConsoleLinkUi ui;
     if (!openLine(link, ui, options))
         return linkFailure(Link::kNotConnected, ui.lastError);
-    const QString password = options.hasPassword ? options.password : askPassword();
+    const QString password = options.hasPassword ? options.password : lirexctl::askPassword();
     link.SetTimeout(3000);
     link.PurgeRead();
     LinkResult r = link.Login(Cp1251::fromUnicode(password));

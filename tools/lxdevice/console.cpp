@@ -430,7 +430,7 @@ bool Console::fileAddress(const QByteArray& code, QByteArray& address) const
 void Console::doGeto(const QByteArray& code)
 {
     LX_TABLE* table = objectFor(code);
-    if (!table)
+    if (!table || (m_mode != Mode::Mailbox && m_faults.unreadableObjects.contains(code)))
         return answerError(kErrObject);
     if (m_mode == Mode::Mailbox)
         return answerOk(mailboxText());

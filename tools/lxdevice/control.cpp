@@ -201,12 +201,14 @@ QByteArray ControlServer::execute(const QByteArray& line)
     }
     if (command == "refuse") {
         const QByteArray mode = words.value(2);
-        if (arg.isEmpty() || (mode != "on" && mode != "off"))
-            return "ERR refuse takes an object code and on or off";
+        const QByteArray kind = words.value(3, "seto");
+        if (arg.isEmpty() || (mode != "on" && mode != "off") || (kind != "seto" && kind != "geto"))
+            return "ERR refuse takes an object code, on or off, and seto or geto";
+        QSet<QByteArray>& objects = kind == "seto" ? m_faults.refusedObjects : m_faults.unreadableObjects;
         if (mode == "on")
-            m_faults.refusedObjects.insert(arg);
+            objects.insert(arg);
         else
-            m_faults.refusedObjects.remove(arg);
+            objects.remove(arg);
         return "OK";
     }
     if (command == "stream-period") {

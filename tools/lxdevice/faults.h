@@ -49,8 +49,10 @@ public:
     // Each planted error answers one command; several may wait for the same kind.
     QMap<QByteArray, QList<int>> nextError;
     // Settings objects (by code) whose every "seto" is refused with ERR 3, as the device refuses
-    // a value it does not take; the object keeps its values.
+    // a value it does not take (the object keeps its values), and whose every "geto" is
+    // answered ERR 2, as for an object the device does not have.
     QSet<QByteArray> refusedObjects;
+    QSet<QByteArray> unreadableObjects;
     // Takes the next planted error for `kind`, 0 when none.
     int takeError(const QByteArray& kind)
     {

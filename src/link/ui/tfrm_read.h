@@ -3,9 +3,12 @@
 #include <QDialog>
 #include <functional>
 
+class DeviceLink;
+class LX_TABLE;
 class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
+class SettingsTransferPanel;
 
 // The operations window: every long device operation is shown through it, each with its own
 // panel; the window shows only the panel of its current mode and takes that panel's size.
@@ -36,6 +39,17 @@ public:
     void replaceLastDownloadLine(const QString& line);
     void endMailDownload();
 
+    // Modes 0 and 1: the marked tables read from the device or written to it. Shows the
+    // window modally (it connects by itself once shown) and answers its result.
+    int OpenReadSettings(const QList<LX_TABLE*>& tables);
+    int OpenWriteSettings(const QList<LX_TABLE*>& tables);
+    // The link the operations run on (not owned), and status panel 1 of the read/write panel.
+    void setDeviceLink(DeviceLink* link);
+    void setStatusText(const QString& text);
+
+    // Modes 0 and 1 panel.
+    SettingsTransferPanel* pn_Read = nullptr;
+
     // Mode 5 panel.
     QWidget* pn_DLMail = nullptr;
     QPlainTextEdit* mem_DLMail = nullptr;
@@ -47,6 +61,7 @@ protected:
 private:
     void bt_DLMailCancelClick();
     void showPanelOfMode();
+    int openSettingsTransfer();
 
     std::function<void()> m_stop;
 };
