@@ -1,6 +1,9 @@
 // Reading and writing every table of a full LX base (about 700 objects, no files) against the
 // device emulator at the device's line rate.
 //
+// A write sends every table but the message tables, and asks the device for the file of every
+// message table and mailbox (there is none here, so nothing more is sent).
+//
 // The time of a transfer is bounded below by the line: every command and every answer travels
 // at 38400 baud with 1 start bit, 8 data bits and 2 stop bits (3490.9 bytes/s); "bound_s" is the
 // bytes of all commands and answers at that rate. The device's own answer time comes on top: a
@@ -153,15 +156,22 @@ void runTransfer(benchmark::State& state, bool write)
             QElapsedTimer clock;
             clock.start();
             for (LX_TABLE* table : tables) {
-                // A message table holds only its file: a write sends nothing for it.
-                if (write && SettingsTransfer::fileFieldKey(*table) == "Desc")
-                    continue;
-                const QByteArray command = write
-                    ? DeviceLink::frame("seto", table->GetValue()) + table->GetDeviceText() + ' '
-                    : DeviceLink::frame("geto", table->GetValue());
-                // The prompt ends an answer; a value may hold "#" itself.
-                const QByteArray answer = raw.exchange(command, "\r\n#");
-                lineBytes += command.size() + answer.size();
+                QByteArrayList commands;
+                const bool hasFile = !SettingsTransfer::fileFieldKey(*table).isEmpty();
+                if (!write)
+                    commands.append(DeviceLink::frame("geto", table->GetValue()));
+                // A message table holds only its file: a write sends no values for it.
+                if (write && SettingsTransfer::fileFieldKey(*table) != "Desc")
+                    commands.append(DeviceLink::frame("seto", table->GetValue()) + table->GetDeviceText() + ' ');
+                // A write asks whether the device holds the table's file.
+                if (write && hasFile)
+                    commands.append(
+                        DeviceLink::frame("getp", table->GetValue() + SettingsTransfer::fileFieldCode(*table)));
+                for (const QByteArray& command : commands) {
+                    // The prompt ends an answer; a value may hold "#" itself.
+                    const QByteArray answer = raw.exchange(command, "\r\n#");
+                    lineBytes += command.size() + answer.size();
+                }
             }
             refSeconds += clock.nsecsElapsed() / 1e9;
             raw.exchange(" quit\r", "Password: ");
