@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -61,6 +62,11 @@ void Tfrm_read::showPanelOfMode()
 
 void Tfrm_read::showEvent(QShowEvent* event)
 {
+    // A window brought back from the task bar keeps its panel as it is.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     showPanelOfMode();
     QDialog::showEvent(event);
     // Reading and writing need the console logged in: the window connects once it is shown.

@@ -159,6 +159,27 @@ private slots:
         QCOMPARE(panel().caption(), QStringLiteral("Запись настроек в устройство"));
     }
 
+    // Shown in mode 0 or 1, the window connects by itself.
+    void connectsWhenShown()
+    {
+        m_window->OperationMode = Tfrm_read::WriteSettings;
+        panel().setTables(fiveTables());
+        m_window->show();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Запись настроек в устройство"));
+        QVERIFY(!panel().isHidden());
+        QTRY_VERIFY(m_link.isOpen());
+        QTRY_COMPARE(panel().uiState(), 1);
+        m_window->hide();
+
+        m_link.ClosePort();
+        m_link.setPortSettings(0, QStringLiteral("/nonexistent/tty"));
+        m_window->OperationMode = Tfrm_read::ReadSettings;
+        m_window->show();
+        QTRY_COMPARE(panel().uiState(), 0);
+        m_window->hide();
+        m_link.setPortSettings(0, QString::fromLocal8Bit(m_device.devicePath));
+    }
+
     void connectFailureThenRetry()
     {
         prepare(false, fiveTables());
