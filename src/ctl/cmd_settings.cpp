@@ -96,7 +96,8 @@ int runSet(const QStringList& args)
     const QString file = QFileInfo(args.at(0)).absoluteFilePath();
     const QByteArray value = Cp1251::fromUnicode(args.at(3));
     if (Cp1251::toUnicode(value) != args.at(3))
-        return usageError(QStringLiteral("%1: the value cannot be written in code page 1251").arg(args.at(3)));
+        return usageError(
+            QStringLiteral("%1: the value cannot be written in code page 1251").arg(args.at(3)));
     int status = openSettings(file);
     if (status == Ok) {
         LX_RECORD* record = findValue(file, args.at(1), args.at(2));
@@ -135,7 +136,8 @@ struct DiffSide {
     QList<DiffValue> values;
     QHash<QByteArray, qsizetype> index; // id -> position
 
-    void add(const LX_TABLE& table, const QByteArray& key, const QByteArray& description, const QByteArray& text)
+    void add(
+        const LX_TABLE& table, const QByteArray& key, const QByteArray& description, const QByteArray& text)
     {
         const QByteArray id = Cp1251::toLower(table.GetName() + '\n' + key);
         index.insert(id, values.size());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 bool CopyFileWhole(const QString& source, const QString& target)
 {
@@ -28,6 +29,24 @@ bool CopyFileWhole(const QString& source, const QString& target)
     return copied;
 }
 
+bool CopyFileKeepingExisting(const QString& source, const QString& target)
+{
+    if (QFileInfo::exists(target))
+        return false;
+    QFile in(source);
+    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
+    bool copied = in.open(QIODevice::ReadOnly) && out.open();
+    while (copied && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        copied = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    // Renaming never replaces a file; the temporary file goes when it is not renamed.
+    copied = copied && in.error() == QFileDevice::NoError && out.flush() && out.rename(target);
+    if (copied)
+        out.setAutoRemove(false);
+    return copied;
+}
+
 QString CurrentMessageFolder()
 {
     const SettingsBase& base = SettingsBase::current();
@@ -40,7 +59,8 @@ QString CurrentMessageFolder()
 
 bool IsBareFileName(const QString& name)
 {
-    if (name.isEmpty() || name == QStringLiteral("-") || name == QStringLiteral(".") || name == QStringLiteral(".."))
+    if (name.isEmpty() || name == QStringLiteral("-") || name == QStringLiteral(".")
+        || name == QStringLiteral(".."))
         return false;
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }

@@ -4,8 +4,12 @@
 #include "editors/ted_clock.h"
 #include "editors/ted_deviceinfo.h"
 #include "editors/ted_exttable.h"
+#include "editors/ted_mailbox.h"
+#include "editors/ted_menu.h"
 #include "editors/ted_msgtable.h"
+#include "editors/ted_profile.h"
 #include "editors/ted_sysparam.h"
+#include "editors/ted_timetable.h"
 #include "editors/tfrm_gotomenu.h"
 #include "editors/tfrm_spec.h"
 #include "editors/tfrm_spec1.h"
@@ -71,6 +75,10 @@ void CreateSettingsEditors(QWidget* host)
     createEditor<Ted_sysparam>(host, ed_sysparam);
     createEditor<Ted_exttable>(host, ed_exttable);
     createEditor<Ted_msgtable>(host, ed_msgtable);
+    createEditor<Ted_timetable>(host, ed_timetable);
+    createEditor<Ted_profile>(host, ed_profile);
+    createEditor<Ted_menu>(host, ed_menu);
+    createEditor<Ted_mailbox>(host, ed_mailbox);
     createEditor<Ted_deviceinfo>(host, ed_deviceinfo);
     createEditor<Ted_clock>(host, ed_clock);
 

@@ -34,6 +34,18 @@ QByteArray errorText(int code)
     return CP("Ошибка ") + QByteArray::number(code);
 }
 
+// "Ошибка " + the code; when the port exists but could not be opened, why and what to do.
+QByteArray deviceErrorText(int code, const MailboxDevice& device)
+{
+    QByteArray text = errorText(code);
+    if (code == Link::kNotConnected) {
+        const QByteArray problem = device.portProblem();
+        if (!problem.isEmpty())
+            text += ": " + problem;
+    }
+    return text;
+}
+
 bool isOn(const LX_TABLE_MAILACCESS& mailbox, const char* key)
 {
     const LX_RECORD* record = mailbox.FindRecord(key);
@@ -196,7 +208,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
     m_report.write(CP("Подключение к ящику ") + owner + "... ", ReportKind::OpenLine);
     const int read = m_device.ReadMailbox(mailbox);
     if (read != 0) {
-        m_report.write(errorText(read), ReportKind::CompleteLine);
+        m_report.write(deviceErrorText(read, m_device), ReportKind::CompleteLine);
         ++result.failures;
         result.stopped = stopRequested();
         return result;
@@ -243,7 +255,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
         // there. It is used without a download.
         const int got = QFileInfo(tempPath).isFile() ? 0 : download(mailbox, code, fileName);
         if (got != 0) {
-            m_report.write(errorText(got), ReportKind::CompleteLine);
+            m_report.write(deviceErrorText(got, m_device), ReportKind::CompleteLine);
             ++result.failures;
             if (!name.problem.isEmpty())
                 m_report.write(name.problem, ReportKind::NewLine);
@@ -293,7 +305,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
         if (deleted == 0) {
             m_report.write("OK", ReportKind::CompleteLine);
         } else {
-            m_report.write(errorText(deleted), ReportKind::CompleteLine);
+            m_report.write(deviceErrorText(deleted, m_device), ReportKind::CompleteLine);
             ++result.failures;
             result.stopped = stopRequested();
         }

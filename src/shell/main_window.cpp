@@ -28,6 +28,7 @@
 #include "shell/lx_treeview.h"
 #include "shell/message_boxes.h"
 #include "shell/modal_seam.h"
+#include "shell/operation_status.h"
 #include "shell/small_dialogs.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ Tfrm_main::Tfrm_main(const Options& options, QWidget* parent)
     buildCentral();
     buildStatusBar();
     buildTray();
+    OperationStatus::install([this](const QString& text) { stStatus0->setText(text); });
     if (m_options.serviceMode)
         ShowServiceItems();
 
@@ -133,8 +135,10 @@ Tfrm_main::~Tfrm_main()
     ForgetEditors();
     if (WindowModeHook::current() == this)
         WindowModeHook::install(m_previousHook);
-    if (frm_main == this)
+    if (frm_main == this) {
         frm_main = nullptr;
+        OperationStatus::install({});
+    }
 }
 
 QSize Tfrm_main::normalSize() const
@@ -515,6 +519,9 @@ void Tfrm_main::UpdateStatusBar()
 
 void Tfrm_main::setStatusHint(const QString& hint)
 {
+    // While a device operation runs, the panel says what is under way.
+    if (!OperationStatus::current().isEmpty())
+        return;
     stStatus0->setText(hint);
 }
 
@@ -592,12 +599,12 @@ void Tfrm_main::BuildBaseTree()
 void Tfrm_main::treeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     if (ShellTreeNode* left = LxTreeView::nodeOf(previous)) {
-        left->setImageIndex(-1);
+        left->leave();
         if (LX_TABLE* table = left->data())
             table->HideEditor();
     }
     if (ShellTreeNode* entered = LxTreeView::nodeOf(current)) {
-        entered->setImageIndex(0);
+        entered->enter();
         if (LX_TABLE* table = entered->data())
             table->ShowEditor(pnl_editor, this);
     }
@@ -800,9 +807,10 @@ void Tfrm_main::Connect()
     const WindowMode found = m_mode;
     ApplyWindowMode(WindowMode::Busy, m_connected);
     LinkResult result = Link::kNotConnected;
-    if (m_connection)
+    if (m_connection) {
+        const OperationStatus status(CP("Подключение к ящику..."));
         result = m_connection->CheckConnection();
-    else
+    } else
         ShowErrorBox(CP("Ошибка"), CP("Устройство не найдено"));
     ApplyWindowMode(found, result == Link::kOk);
     ShowSelectedEditor();

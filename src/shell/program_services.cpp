@@ -46,6 +46,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     SettingsTransferCommands::install(main, *frm_read);
     m_link->setTempFolder(main.tempFolder());
     m_link->setPortSettings(main.settings().comPort(), main.settings().portDevice());
+    m_link->setStrictWaits(main.settings().consoleStrictWaits());
     m_connection = std::make_unique<LinkConnection>(*m_link, main.settings());
     m_mailboxes = std::make_unique<MailboxOperations>(*m_link);
     main.setConnection(m_connection.get());

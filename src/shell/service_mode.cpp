@@ -32,9 +32,12 @@ void Tfrm_main::ShowServiceItems()
     layout->addWidget(lbl_FreeSpace, 2, 0);
     layout->addWidget(lbl_vFreeSpace, 2, 1);
     layout->addWidget(lbl_nDisc, 3, 0, 1, 2);
-    for (QLabel* label : { lbl_Type, lbl_SoftVer, lbl_FreeSpace, lbl_vType, lbl_vSoftVer, lbl_vFreeSpace, lbl_nDisc })
+    for (QLabel* label :
+        { lbl_Type, lbl_SoftVer, lbl_FreeSpace, lbl_vType, lbl_vSoftVer, lbl_vFreeSpace, lbl_nDisc })
         label->setWordWrap(true);
-    GroupBox1->setFixedHeight(layout->sizeHint().height());
+    // As high as the labels shown need (three lines while connected, one otherwise).
+    GroupBox1->setMinimumHeight(0);
+    GroupBox1->setMaximumHeight(QWIDGETSIZE_MAX);
     GroupBox1->setVisible(true);
 
     m_unavailableCommands = { mn_Read, mn_Write, mn_Clock, mn_Diagnostics, mn_FullReset, mn_Firmware };

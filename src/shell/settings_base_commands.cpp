@@ -1,5 +1,3 @@
-#include "shell/main_window.h"
-
 #include "mail/lx_mailaccess_base.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
@@ -12,6 +10,7 @@
 #include "shell/dialog_notifier.h"
 #include "shell/editor_panel.h"
 #include "shell/lx_treeview.h"
+#include "shell/main_window.h"
 #include "shell/message_boxes.h"
 #include "shell/modal_seam.h"
 

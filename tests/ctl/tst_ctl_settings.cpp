@@ -40,7 +40,8 @@ private:
     // A new base of `model` in a file of its own.
     QString newBase(const QString& model = QStringLiteral("29"))
     {
-        const QString file = path(QStringLiteral("base%1.%2").arg(++m_count).arg(model == "58" ? "lyc" : "lxc"));
+        const QString file
+            = path(QStringLiteral("base%1.%2").arg(++m_count).arg(model == "58" ? "lyc" : "lxc"));
         const LirexctlRun run = lirexctl({ "base", "new", file, "--model", model });
         return run.status == 0 ? file : QString();
     }
@@ -65,11 +66,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("number") << "SYSPARAM" << "DTMFLenMs" << "120" << QByteArray("DTMFLenMs=120") << "120";
-        QTest::newRow("any case") << "sysparam" << "dtmflenms" << "95" << QByteArray("DTMFLenMs=95") << "95";
-        QTest::newRow("Cyrillic text") << "MENU(3)" << "Desc" << U("Главное") << QByteArray("Desc='\xc3\xeb\xe0\xe2\xed\xee\xe5'")
-                                       << U("Главное");
-        QTest::newRow("digits") << "SYSPARAM" << "Password[1]" << "4321" << QByteArray("Password[1]=4321") << "4321";
+        QTest::newRow("number") << "SYSPARAM"
+                                << "DTMFLenMs"
+                                << "120" << QByteArray("DTMFLenMs=120") << "120";
+        QTest::newRow("any case") << "sysparam"
+                                  << "dtmflenms"
+                                  << "95" << QByteArray("DTMFLenMs=95") << "95";
+        QTest::newRow("Cyrillic text")
+            << "MENU(3)"
+            << "Desc" << U("Главное") << QByteArray("Desc='\xc3\xeb\xe0\xe2\xed\xee\xe5'") << U("Главное");
+        QTest::newRow("digits") << "SYSPARAM"
+                                << "Password[1]"
+                                << "4321" << QByteArray("Password[1]=4321") << "4321";
     }
     void setThenGet()
     {
@@ -107,9 +115,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("below range") << "DTMFLenMs" << "5"
+        QTest::newRow("below range") << "DTMFLenMs"
+                                     << "5"
                                      << U("DTMFLenMs (Длительность цифр DTMF(мс)) : 5 - вне диапазона");
-        QTest::newRow("letters") << "Password[1]" << "12ab" << U("Password[1] (Пароль настройки) : ");
+        QTest::newRow("letters") << "Password[1]"
+                                 << "12ab" << U("Password[1] (Пароль настройки) : ");
     }
     void refusedValueKeepsTheFile()
     {
@@ -144,15 +154,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("part");
         QTest::newRow("no such section") << QStringList { "get", "@", "NOSUCH", "x" } << "no section NOSUCH";
-        QTest::newRow("no such key") << QStringList { "get", "@", "SYSPARAM", "Nothing" } << "has no key Nothing";
+        QTest::newRow("no such key") << QStringList { "get", "@", "SYSPARAM", "Nothing" }
+                                     << "has no key Nothing";
         QTest::newRow("a table") << QStringList { "set", "@", "MENUS", "MENU(1)", "1" } << "is a table";
-        QTest::newRow("no such file") << QStringList { "get", "/no/such.lxc", "SYSPARAM", "DTMFLenMs" } << "no such file";
+        QTest::newRow("no such file")
+            << QStringList { "get", "/no/such.lxc", "SYSPARAM", "DTMFLenMs" } << "no such file";
         QTest::newRow("words missing") << QStringList { "get", "@", "SYSPARAM" } << "settings get needs";
         QTest::newRow("diff of one") << QStringList { "diff", "@" } << "settings diff needs";
-        QTest::newRow("diff with a missing file") << QStringList { "diff", "@", "/no/such.lxc" } << "no such file";
+        QTest::newRow("diff with a missing file")
+            << QStringList { "diff", "@", "/no/such.lxc" } << "no such file";
         QTest::newRow("unknown model") << QStringList { "get", "alien", "SYSPARAM", "DTMFLenMs" }
                                        << U("Неизвестная конфигурация базы данных");
-        QTest::newRow("not representable") << QStringList { "set", "@", "MENU(1)", "Desc", U("日本") } << "code page 1251";
+        QTest::newRow("not representable")
+            << QStringList { "set", "@", "MENU(1)", "Desc", U("日本") } << "code page 1251";
     }
     void errors()
     {

@@ -17,6 +17,7 @@
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "support/capture_notifier.h"
+#include "tables/lx_table_deviceinfo.h"
 #include "tables/lx_table_msgtables.h"
 #include "tables/lx_table_sysparam.h"
 
@@ -134,7 +135,7 @@ private Q_SLOTS:
             visibleButtons += item->isVisible() && !item->isSeparator();
         QCOMPARE(visibleButtons, service ? 5 : 3);
         QCOMPARE(!w.GroupBox1->isHidden(), service);
-        QCOMPARE(w.GroupBox1->height() > 2, service);
+        QCOMPARE(w.GroupBox1->maximumHeight() > 2, service);
         QVERIFY(w.lbl_nDisc->isVisibleTo(w.GroupBox1));
 
         // NoBase: the tools are enabled by the mode, but not there yet in service mode.
@@ -155,6 +156,29 @@ private Q_SLOTS:
         QCOMPARE(w.mn_Diagnostics->isEnabled(), !service);
     }
 
+    // Connected in service mode: the device commands that are not there yet stay disabled; the
+    // device information group shows its three lines.
+    void serviceModeConnected()
+    {
+        Tfrm_main& w = open();
+        create(w, QStringLiteral("connected.lxc"));
+        w.ApplyWindowMode(WindowMode::Editing, true);
+        for (QAction* command :
+            { w.mn_Read, w.mn_Write, w.mn_Clock, w.mn_Diagnostics, w.mn_FullReset, w.mn_Firmware })
+            QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+        QVERIFY(w.mn_Disconnect->isEnabled());
+        w.setCommandAvailable(w.mn_Read, true);
+        QVERIFY(w.mn_Read->isEnabled());
+
+        const int oneLine = w.GroupBox1->sizeHint().height();
+        w.UpdateDeviceInfo(SettingsBase::current().deviceInfo.get());
+        QVERIFY(w.lbl_vType->isVisibleTo(w.GroupBox1));
+        QVERIFY(!w.lbl_nDisc->isVisibleTo(w.GroupBox1));
+        QCOMPARE(w.lbl_vFreeSpace->text(), U("0 мин."));
+        QTRY_VERIFY(w.GroupBox1->height() > oneLine);
+        QVERIFY(w.GroupBox1->isVisible());
+    }
+
     // "Создать..." asks for a file of the current model's family, builds and saves the base
     // and shows it: the root expanded and selected, the list editor on it.
     void newBase_data()
@@ -163,9 +187,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<int>("menus");
-        QTest::newRow("LX") << 29 << "*.lxc" << "lxc" << 100;
-        QTest::newRow("LX USB") << 28 << "*.lxc" << "lxc" << 100;
-        QTest::newRow("LY") << 58 << "*.lyc" << "lyc" << 40;
+        QTest::newRow("LX") << 29 << "*.lxc"
+                            << "lxc" << 100;
+        QTest::newRow("LX USB") << 28 << "*.lxc"
+                                << "lxc" << 100;
+        QTest::newRow("LY") << 58 << "*.lyc"
+                            << "lyc" << 40;
     }
     void newBase()
     {

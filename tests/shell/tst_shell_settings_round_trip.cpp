@@ -5,11 +5,11 @@
 
 #include "editors/settings_editors.h"
 #include "editors/tlx_editor.h"
+#include "model/current_model.h"
 #include "model/lx_record.h"
 #include "model/lx_table.h"
 #include "model/settings_base.h"
 #include "model/table_editors.h"
-#include "model/current_model.h"
 #include "shell/editor_panel.h"
 #include "shell/lx_treeview.h"
 #include "shell/main_window.h"

@@ -12,6 +12,7 @@
 #include "model/lx_message.h"
 #include "model/notifier.h"
 #include "shell/modal_seam.h"
+#include "shell/operation_status.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,13 +73,9 @@ QString minutesSeconds(qint64 seconds)
     return QString::asprintf("%i:%02i", int(seconds / 60), int(seconds % 60));
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// What status panel 0 says while the window's device operations run.
+const char* const kConnecting = "Подключение к ящику...";
+const char* const kDownloading = "Загрузка сообщения...";
 
 } // namespace
 
@@ -374,7 +371,7 @@ void Ted_mailaccess::loadMailbox(LX_TABLE* table)
     bool read = false;
     if (isConnected() && m_device) {
         const BusyScope busy(this, true);
-        const WaitCursor wait;
+        const OperationStatus status(CP(kConnecting));
         read = m_device->ReadMailbox(*m_table) == Link::kOk;
     }
 
@@ -565,7 +562,7 @@ QString Ted_mailaccess::makeFileReady()
     const int index = m_selected;
     if (m_device) {
         const BusyScope busy(this, true);
-        const WaitCursor wait;
+        const OperationStatus status(CP(kDownloading));
         m_device->DownloadMailboxMessage(*m_table, messageCode(index), folder, u(name), true);
     }
     // The mark shows what the mailbox now says of the message (a failed download leaves it new).
@@ -647,7 +644,14 @@ void Ted_mailaccess::tmr_MailTimer()
     const qint64 position = m_player->positionMs();
     if (length > 0)
         setTrackBar(int(qBound(qint64(0), position * 1000 / length, qint64(1000))));
-    showTrackTime(int(position / 1000));
+    // The played time to the nearest second, so that the label keeps pace with the track bar
+    // (whole seconds alone stood up to a second behind it and never reached the length), and
+    // never past the duration the label shows beside it.
+    qint64 seconds = (qMax(qint64(0), position) + 500) / 1000;
+    int duration = 0;
+    if (const LX_MESSAGE* message = messageValue(m_selected); message && message->MessageDurationSeconds(duration))
+        seconds = qMin(seconds, qint64(duration));
+    showTrackTime(int(seconds));
 }
 
 void Ted_mailaccess::tb_MailChange()
@@ -745,7 +749,7 @@ void Ted_mailaccess::bt_MessageDeleteClick()
     {
         const BusyScope busy(this, true);
         {
-            const WaitCursor wait;
+            const OperationStatus status(CP(kConnecting));
             m_device->DeleteMailboxMessage(*m_table, messageCode(index));
         }
         loadMailbox(m_table);
@@ -762,7 +766,7 @@ void Ted_mailaccess::bt_MessageClearBoxClick()
         return;
     const BusyScope busy(this, true);
     {
-        const WaitCursor wait;
+        const OperationStatus status(CP(kConnecting));
         m_device->ClearMailbox(*m_table);
     }
     loadMailbox(m_table);
@@ -782,6 +786,6 @@ void Ted_mailaccess::bt_MailboxSettingsClick()
     if (!frm_mailsettings->edit(*m_table))
         return;
     const BusyScope busy(this, true);
-    const WaitCursor wait;
+    const OperationStatus status(CP(kConnecting));
     m_device->WriteMailbox(*m_table);
 }
