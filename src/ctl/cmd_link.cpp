@@ -1,6 +1,7 @@
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
 #include "ctl/device_line.h"
+#include "ctl/terminal_password.h"
 #include "link/device_link.h"
 #include "link/link_result_text.h"
 #include "link/link_ui.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <unistd.h>
 
 // Service tools on the device line: probe (log in and read an object), ymodem-receive and
 // ymodem-send.
@@ -82,8 +82,6 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
 
 using lirexctl::linkFailure;
 
-using lirexctl::askPassword;
-
 // Opens the line: the named device file, or the port of the stored settings for the model.
 bool openLine(DeviceLink& link, ConsoleLinkUi& ui, const Options& options)
 {
@@ -121,7 +119,7 @@ int runProbe(const QStringList& args)
     ConsoleLinkUi ui;
     if (!openLine(link, ui, options))
         return openFailure(link, ui, options);
-    const QString password = options.hasPassword ? options.password : askPassword();
+    const QString password = options.hasPassword ? options.password : lirexctl::askPassword();
     link.SetTimeout(3000);
     link.PurgeRead();
     LinkResult r = link.Login(Cp1251::fromUnicode(password));

@@ -1,5 +1,6 @@
 #include "ctl/base_support.h"
 #include "ctl/commands.h"
+#include "ctl/settings_family.h"
 #include "model/cp1251.h"
 #include "model/cp1251_case.h"
 #include "model/ini_file.h"
@@ -209,23 +210,13 @@ int runDiff(const QStringList& args)
     return lines.isEmpty() ? Ok : Failed;
 }
 
-int runSettings(const QStringList& args)
-{
-    const QString sub = args.value(0);
-    if (sub == QLatin1String("get"))
-        return runGet(args.mid(1));
-    if (sub == QLatin1String("set"))
-        return runSet(args.mid(1));
-    if (sub == QLatin1String("diff"))
-        return runDiff(args.mid(1));
-    return usageError(QStringLiteral("settings needs a subcommand: get, set or diff"));
-}
-
-const CommandRegistration reg { "settings",
-    "settings get FILE.lxc SECTION KEY         one value of a settings base, as the window shows it\n"
-    "settings set FILE.lxc SECTION KEY VALUE   change one value as the window would (refused: exit 2, file "
-    "kept)\n"
-    "settings diff A.lxc B.lxc                 tab-separated: table, description, key, A, B (exit 1 if any)",
-    &runSettings };
+// Sub-commands of "settings", beside "read" and "write" in their own files.
+const SettingsSubcommand regGet { "get",
+    "settings get FILE.lxc SECTION KEY         one value of a settings base, as the window shows it", &runGet };
+const SettingsSubcommand regSet { "set",
+    "settings set FILE.lxc SECTION KEY VALUE   change one value as the window would (refused: exit 2, file kept)",
+    &runSet };
+const SettingsSubcommand regDiff { "diff",
+    "settings diff A.lxc B.lxc                 tab-separated: table, description, key, A, B (exit 1 if any)", &runDiff };
 
 } // namespace

@@ -2,15 +2,13 @@
 
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
+#include "ctl/terminal_password.h"
 #include "link/device_link.h"
 #include "link/link_result_text.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
 
-#include <QTextStream>
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace lirexctl {
 
@@ -90,26 +88,6 @@ int linkFailure(LinkResult r, const QByteArray& detail, const QByteArray& proble
     if (!problem.isEmpty())
         line += QLatin1Char(' ') + Cp1251::toUnicode(problem);
     return failure(line);
-}
-
-QString askPassword()
-{
-    std::fputs("Password: ", stderr);
-    std::fflush(stderr);
-    termios saved {};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
 }
 
 int openAndLogin(DeviceLink& link, const DeviceOptions& options)

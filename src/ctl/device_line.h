@@ -39,9 +39,6 @@ public:
 // port settings.
 void prepareLink(DeviceLink& link, ConsoleLinkUi& ui, const DeviceOptions& options);
 
-// Reads a password from the terminal without echo (or a line from a pipe).
-QString askPassword();
-
 // Opens the port and logs into the command level with "--password" (else the environment's
 // LIREX_DEVICE_PASSWORD, else asked on the terminal), trying a silent console three times. Ok, or the exit status after its line on
 // standard error (Usage when the port cannot be opened).

@@ -108,8 +108,9 @@ void LX_TABLE::FillList(RecordItemList& list)
     }
 }
 
-void LX_TABLE::SetDeviceText(const QByteArray& text)
+QList<LX_TABLE::DeviceField> LX_TABLE::DeviceFields(const QByteArray& text) const
 {
+    QList<DeviceField> fields;
     DeviceTextReader reader(text);
     for (const RecordEntry& entry : Records) {
         LX_RECORD& record = *entry.second;
@@ -125,8 +126,15 @@ void LX_TABLE::SetDeviceText(const QByteArray& text)
             field = reader.nextQuoted();
         else
             field = reader.nextToken();
-        record.SetValue(field);
+        fields.append(DeviceField { &record, field });
     }
+    return fields;
+}
+
+void LX_TABLE::SetDeviceText(const QByteArray& text)
+{
+    for (const DeviceField& field : DeviceFields(text))
+        field.record->SetValue(field.text);
 }
 
 QByteArray LX_TABLE::GetDeviceText() const

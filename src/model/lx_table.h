@@ -54,6 +54,12 @@ public:
     virtual void FillList(RecordItemList& list);
     // Distributes a device answer over the records, in order, through their guarded SetValue.
     virtual void SetDeviceText(const QByteArray& text);
+    // How SetDeviceText splits a device answer: each device record with its part of the text.
+    struct DeviceField {
+        LX_RECORD* record;
+        QByteArray text;
+    };
+    QList<DeviceField> DeviceFields(const QByteArray& text) const;
     // The device text: the stored form of every record followed by one blank, leaving out
     // file and message records.
     virtual QByteArray GetDeviceText() const;

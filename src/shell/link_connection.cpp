@@ -59,10 +59,10 @@ StepResult ShellLinkUi::errorDialogue(const QByteArray& text, bool skipEnabled)
     }
 }
 
-void ShellLinkUi::setStatusText(const QByteArray&)
+void ShellLinkUi::setStatusText(const QByteArray& text)
 {
-    // Status panel 1 of the operations window belongs to the settings transfers, which this
-    // edition does not show.
+    if (m_progress)
+        m_progress->setStatusText(Cp1251::toUnicode(text));
 }
 
 void ShellLinkUi::beginMailDownload()

@@ -16,6 +16,7 @@
 #include "shell/editor_panel.h"
 #include "shell/link_connection.h"
 #include "shell/main_window.h"
+#include "shell/settings_transfer_commands.h"
 
 QPointer<Tfrm_read> frm_read;
 QPointer<Ted_mailaccess> ed_mailaccess_window;
@@ -45,6 +46,8 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     DeviceLink* link = m_link.get();
     m_linkUi->setProgress(frm_read, [link] { link->stop(); });
     m_link->setUi(m_linkUi.get());
+    frm_read->setDeviceLink(m_link.get());
+    SettingsTransferCommands::install(main, *frm_read);
     m_link->setTempFolder(main.tempFolder());
     m_link->setPortSettings(main.settings().comPort(), main.settings().portDevice());
     m_link->setStrictWaits(main.settings().consoleStrictWaits());
@@ -75,6 +78,8 @@ ProgramServices::~ProgramServices()
         ed_mailaccess_window->setDevice(nullptr);
     delete m_deviceTools.data();
     m_link->setUi(nullptr);
+    if (frm_read)
+        frm_read->setDeviceLink(nullptr);
     if (m_ownRead) {
         if (frm_read == m_ownRead.data())
             frm_read = nullptr;

@@ -430,7 +430,7 @@ bool Console::fileAddress(const QByteArray& code, QByteArray& address) const
 void Console::doGeto(const QByteArray& code)
 {
     LX_TABLE* table = objectFor(code);
-    if (!table)
+    if (!table || (m_mode != Mode::Mailbox && m_faults.unreadableObjects.contains(code)))
         return answerError(kErrObject);
     if (m_mode == Mode::Mailbox)
         return answerOk(mailboxText());
@@ -447,6 +447,8 @@ void Console::doSeto(const QByteArray& code, const QByteArrayList& values)
     SettingsBase& base = SettingsBase::current();
     if (table == base.deviceInfo.get())
         return answerError(kErrValue); // the device's own facts cannot be written
+    if (m_mode != Mode::Mailbox && m_faults.refusedObjects.contains(code))
+        return answerError(kErrValue);
     if (table == base.clock.get()) {
         if (!applyValues(table, values))
             return answerError(kErrValue);

@@ -189,9 +189,26 @@ QByteArray ControlServer::execute(const QByteArray& line)
     if (command == "err") {
         static const QByteArrayList kinds { "geto", "seto", "getp", "setp", "ul", "dl", "del" };
         const int code = words.value(2).toInt(&ok);
-        if (!kinds.contains(arg) || !ok || code < 1 || code > 99)
-            return "ERR err takes a command word and a number from 1 to 99";
-        m_faults.nextError.insert(arg, code);
+        bool countOk = true;
+        const int count = words.size() > 3 ? words.value(3).toInt(&countOk) : 1;
+        if (!kinds.contains(arg) || !ok || code < 1 || code > 99 || !countOk || count < 1 || count > 1000)
+            return "ERR err takes a command word, a number from 1 to 99 and a count";
+        QList<int>& planted = m_faults.nextError[arg];
+        planted.clear();
+        for (int i = 0; i < count; ++i)
+            planted.append(code);
+        return "OK";
+    }
+    if (command == "refuse") {
+        const QByteArray mode = words.value(2);
+        const QByteArray kind = words.value(3, "seto");
+        if (arg.isEmpty() || (mode != "on" && mode != "off") || (kind != "seto" && kind != "geto"))
+            return "ERR refuse takes an object code, on or off, and seto or geto";
+        QSet<QByteArray>& objects = kind == "seto" ? m_faults.refusedObjects : m_faults.unreadableObjects;
+        if (mode == "on")
+            objects.insert(arg);
+        else
+            objects.remove(arg);
         return "OK";
     }
     if (command == "stream-period") {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <random>
 
 // The faults the control socket can plant. Every random choice comes from one generator with a
@@ -45,12 +46,27 @@ public:
     int corruptBlock = 0;
     // "ERR" + number answered to the next command of a kind ("geto", "seto", "getp", "setp",
     // "del": instead of doing it; "ul", "dl": after the transfer, which then counts for nothing).
-    QMap<QByteArray, int> nextError;
+    // Each planted error answers one command; several may wait for the same kind.
+    QMap<QByteArray, QList<int>> nextError;
+    // Settings objects (by code) whose every "seto" is refused with ERR 3, as the device refuses
+    // a value it does not take (the object keeps its values), and whose every "geto" is
+    // answered ERR 2, as for an object the device does not have.
+    QSet<QByteArray> refusedObjects;
+    QSet<QByteArray> unreadableObjects;
+    // Takes the next planted error for `kind`, 0 when none.
+    int takeError(const QByteArray& kind)
+    {
+        auto it = nextError.find(kind);
+        if (it == nextError.end() || it->isEmpty())
+            return 0;
+        const int code = it->takeFirst();
+        if (it->isEmpty())
+            nextError.erase(it);
+        return code;
+    }
     // What "geto 91" answers instead of the running clock (empty: the clock), so that a test
     // can give the program a clock text that is not one.
     QByteArray clockAnswer;
-    // Takes the planted error for `kind`, 0 when none.
-    int takeError(const QByteArray& kind) { return nextError.take(kind); }
 
 private:
     quint32 m_seed = 1;

@@ -1,10 +1,15 @@
 #include "link/ui/tfrm_read.h"
 
+#include "link/ui/settings_transfer_panel.h"
+#include "shell/modal_seam.h"
+
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Tfrm_read::Tfrm_read(QWidget* parent)
@@ -35,13 +40,23 @@ Tfrm_read::Tfrm_read(QWidget* parent)
     createMaintenancePanels(layout);
 
     connect(bt_DLMailCancel, &QPushButton::clicked, this, &Tfrm_read::bt_DLMailCancelClick);
+
+    pn_Read = new SettingsTransferPanel(this);
+    layout->addWidget(pn_Read);
+    pn_Read->hide();
 }
 
 void Tfrm_read::showPanelOfMode()
 {
     pn_DLMail->hide();
+    pn_Read->hide();
     if (showMaintenancePanel())
         return;
+    if (OperationMode == ReadSettings || OperationMode == WriteSettings) {
+        pn_Read->prepare(OperationMode == WriteSettings);
+        pn_Read->show();
+        setWindowTitle(pn_Read->caption());
+    }
     if (OperationMode == MailDownload) {
         pn_DLMail->show();
         setWindowTitle(QStringLiteral("Ход загрузки"));
@@ -50,8 +65,48 @@ void Tfrm_read::showPanelOfMode()
 
 void Tfrm_read::showEvent(QShowEvent* event)
 {
+    // A window brought back from the task bar keeps its panel as it is.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     showPanelOfMode();
     QDialog::showEvent(event);
+    // Reading and writing need the console logged in: the window connects once it is shown.
+    if (OperationMode == ReadSettings || OperationMode == WriteSettings)
+        QTimer::singleShot(0, pn_Read, &SettingsTransferPanel::bt_ConnectClick);
+}
+
+int Tfrm_read::openSettingsTransfer()
+{
+    setModal(true);
+    const int result = ModalSeam::run(*this);
+    pn_Read->closeLink();
+    return result;
+}
+
+void Tfrm_read::setDeviceLink(DeviceLink* link)
+{
+    pn_Read->setLink(link);
+}
+
+void Tfrm_read::setStatusText(const QString& text)
+{
+    pn_Read->setStatusText(text);
+}
+
+int Tfrm_read::OpenReadSettings(const QList<LX_TABLE*>& tables)
+{
+    OperationMode = ReadSettings;
+    pn_Read->setTables(tables);
+    return openSettingsTransfer();
+}
+
+int Tfrm_read::OpenWriteSettings(const QList<LX_TABLE*>& tables)
+{
+    OperationMode = WriteSettings;
+    pn_Read->setTables(tables);
+    return openSettingsTransfer();
 }
 
 void Tfrm_read::beginMailDownload(std::function<void()> stop)

@@ -6,9 +6,11 @@
 class BootLoaderPanel;
 class DeviceLink;
 class DiagnosticsPanel;
+class LX_TABLE;
 class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
+class SettingsTransferPanel;
 
 // The operations window: every long device operation is shown through it, each with its own
 // panel; the window shows only the panel of its current mode and takes that panel's size.
@@ -50,6 +52,16 @@ public:
     // Modes 2 and 4, and mode 3.
     BootLoaderPanel* pn_ULProgram = nullptr;
     DiagnosticsPanel* pn_Log = nullptr;
+    // Modes 0 and 1: the marked tables read from the device or written to it. Shows the
+    // window modally (it connects by itself once shown) and answers its result.
+    int OpenReadSettings(const QList<LX_TABLE*>& tables);
+    int OpenWriteSettings(const QList<LX_TABLE*>& tables);
+    // The link the operations run on (not owned), and status panel 1 of the read/write panel.
+    void setDeviceLink(DeviceLink* link);
+    void setStatusText(const QString& text);
+
+    // Modes 0 and 1 panel.
+    SettingsTransferPanel* pn_Read = nullptr;
 
     // Mode 5 panel.
     QWidget* pn_DLMail = nullptr;
@@ -65,6 +77,7 @@ private:
     void createMaintenancePanels(class QVBoxLayout* layout);
     // Shows the panel of modes 2, 3 and 4 with its caption; false for the other modes.
     bool showMaintenancePanel();
+    int openSettingsTransfer();
 
     std::function<void()> m_stop;
 };
