@@ -863,6 +863,10 @@ private slots:
             {
                 return inner->DownloadMailboxMessage(t, c, f, w, m, s);
             }
+            LinkResult FinishMessages(LX_TABLE_MAILACCESS& t, QList<MessageStep>& s) override
+            {
+                return inner->FinishMessages(t, s);
+            }
             LinkResult DeleteMailboxMessage(LX_TABLE_MAILACCESS& t, const QByteArray& c) override
             {
                 return inner->DeleteMailboxMessage(t, c);
