@@ -5,6 +5,7 @@
 #include "ctl/mailbox_link.h"
 #include "link/mailbox_device.h"
 #include "mail/auto_check.h"
+#include "mail/delivery_ledger.h"
 #include "mail/lx_mailaccess_base.h"
 #include "mail/mailbox_base_file.h"
 #include "mail/report_model.h"
@@ -112,6 +113,8 @@ int CheckSession::open(const QString& command, QStringList args)
     m_check = std::make_unique<AutoCheck>(
         *m_device, *m_sender, *m_report, m_temp.path(), WorkFolders::PrepareUnsentFolder());
     m_check->setSendAbort([this] { m_sender->abort(); });
+    m_ledger = std::make_unique<DeliveryLedger>(DeliveryLedger::defaultPath());
+    m_check->setLedger(m_ledger.get());
     return -1;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class DeviceLock;
+class DeliveryLedger;
 class LX_MAILACCESS_BASE;
 class MailboxDevice;
 class MessageSender;
@@ -34,6 +36,12 @@ struct CheckResult {
 // stop the check), then the Unsent pass. The device link is quiet for the duration of the
 // check (its previous quiet state comes back afterwards); the sends are quiet.
 //
+// One check per device across processes: before its first mailbox the check takes the device's
+// lock (DeviceLock, keyed by MailboxDevice::devicePath()), waiting up to a minute for another
+// check to end; when the device stays in use it writes "Устройство занято другой проверкой",
+// counts a failure, skips the mailboxes (the next interval tries again) and still runs the
+// Unsent pass, which needs no device.
+//
 // Checks never overlap: run() called while a check runs (from an event handled during one of
 // its waits) returns at once with `ran` false.
 //
@@ -52,6 +60,10 @@ public:
 
     // The clock of the header line, the fallback names and "today" (tests fix it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // The delivery ledger of the passes; null (the default) keeps none. Not owned.
+    void setLedger(DeliveryLedger* ledger) { m_ledger = ledger; }
+    // How long the check waits for a device in use (tests shorten it).
+    void setDeviceWaitMs(int ms) { m_deviceWaitMs = ms; }
     // Aborts the running send (SmtpSender::abort); called by stop().
     void setSendAbort(std::function<void()> abort) { m_abortSend = std::move(abort); }
 
@@ -72,6 +84,9 @@ private:
     QString m_unsentFolder;
     std::function<QDateTime()> m_now;
     std::function<void()> m_abortSend;
+    DeliveryLedger* m_ledger = nullptr;
+    int m_deviceWaitMs;
+    DeviceLock* m_deviceLock = nullptr; // while run() holds or waits for it
     bool m_running = false;
     bool m_stop = false;
 };

@@ -3,6 +3,8 @@
 #include "core/stored_settings.h"
 #include "link/device_link.h"
 #include "mail/auto_check.h"
+#include "mail/delivery_ledger.h"
+#include "link/locked_mailbox_device.h"
 #include "link/mailbox_operations.h"
 #include "link/ui/tfrm_read.h"
 #include "mail/secret_store.h"
@@ -45,6 +47,8 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     m_link->setPortSettings(main.settings().comPort(), main.settings().portDevice());
     m_connection = std::make_unique<LinkConnection>(*m_link, main.settings());
     m_mailboxes = std::make_unique<MailboxOperations>(*m_link);
+    m_accessDevice = std::make_unique<LockedMailboxDevice>(
+        *m_mailboxes, [link](const QByteArray& text) { link->ui().showError(text); });
     main.setConnection(m_connection.get());
     main.setCheckRunner(this);
 
@@ -52,7 +56,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
         ed_mailaccess_window = new Ted_mailaccess(main.pnl_editor);
         ed_mailaccess_window->hide();
     }
-    ed_mailaccess_window->setDevice(m_mailboxes.get());
+    ed_mailaccess_window->setDevice(m_accessDevice.get());
     ed_mailaccess_window->setConnectedSource([&main] { return main.connected(); });
     ed_mailaccess_window->setSenderSource([this] { return sender(); });
     ed_mailaccess_window->setTempFolder(main.tempFolder());
@@ -96,6 +100,8 @@ void ProgramServices::RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath
     SmtpSender* raw = sender.get();
     AutoCheck check(*m_mailboxes, *sender, report, m_main.tempFolder(), m_main.unsentFolder());
     check.setSendAbort([raw] { raw->abort(); });
+    DeliveryLedger ledger(DeliveryLedger::defaultPath());
+    check.setLedger(&ledger);
     m_check = &check;
     check.run(base, basePath);
     m_check = nullptr;

@@ -9,6 +9,7 @@
 class AutoCheck;
 class DeviceLink;
 class LinkConnection;
+class LockedMailboxDevice;
 class MailboxOperations;
 class MessageSender;
 class ShellLinkUi;
@@ -49,6 +50,8 @@ private:
     std::unique_ptr<DeviceLink> m_link;
     std::unique_ptr<LinkConnection> m_connection;
     std::unique_ptr<MailboxOperations> m_mailboxes;
+    // The access window's operations: each holds the device's lock.
+    std::unique_ptr<LockedMailboxDevice> m_accessDevice;
     std::vector<std::unique_ptr<SmtpSender>> m_senders;
     AutoCheck* m_check = nullptr;
 };
