@@ -36,7 +36,11 @@ bool makePrivateFolder(const QString& folder)
 
 QString DeviceLock::lockFolder()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Without XDG_RUNTIME_DIR the runtime location is a guess of Qt's own (with a warning at
+    // every call); the private folder in the temporary folder serves as well.
+    const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+        ? QString()
+        : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && makePrivateFolder(withSlash(runtime) + QStringLiteral("lirex")))
         return withSlash(runtime) + QStringLiteral("lirex/");
     const QString fallback = withSlash(QDir::tempPath()) + QStringLiteral("lirex-locks-%1/").arg(::geteuid());
