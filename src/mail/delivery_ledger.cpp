@@ -2,6 +2,7 @@
 
 #include "core/work_folders.h"
 #include "link/mailbox_device.h"
+#include "model/cp1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,15 @@ std::optional<DeliveryLedger::Entry> DeliveryLedger::lastSent(
     const QByteArray& owner, const QByteArray& descriptor) const
 {
     return latest(owner, descriptor, Kind::Sent);
+}
+
+QByteArray DeliveryLedger::resendQuestion(const QByteArray& owner, const QByteArray& descriptor) const
+{
+    const std::optional<Entry> sent = lastSent(owner, descriptor);
+    if (!sent)
+        return {};
+    const QString when = sent->when.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    return CP("Сообщение уже отправлено на ") + sent->where + ' ' + when.toLatin1() + CP(". Отправить ещё раз?");
 }
 
 bool DeliveryLedger::record(Kind kind, const QByteArray& owner, const QByteArray& descriptor, const QByteArray& where)

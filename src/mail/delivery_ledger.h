@@ -48,6 +48,10 @@ public:
     std::optional<Entry> delivered(const QByteArray& owner, const QByteArray& descriptor) const;
     // The latest e-mail of the message (sent by a check or by hand); nothing when none.
     std::optional<Entry> lastSent(const QByteArray& owner, const QByteArray& descriptor) const;
+    // The question asked before a message that was e-mailed already is e-mailed by hand again:
+    // "Сообщение уже отправлено на <address> <dd.MM.yyyy hh:mm>. Отправить ещё раз?" (cp1251,
+    // local time of the latest e-mail); empty when it was never e-mailed.
+    QByteArray resendQuestion(const QByteArray& owner, const QByteArray& descriptor) const;
     // Adds an entry; false when the file could not be written.
     bool record(Kind kind, const QByteArray& owner, const QByteArray& descriptor, const QByteArray& where);
 

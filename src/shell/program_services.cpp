@@ -47,6 +47,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     m_link->setPortSettings(main.settings().comPort(), main.settings().portDevice());
     m_connection = std::make_unique<LinkConnection>(*m_link, main.settings());
     m_mailboxes = std::make_unique<MailboxOperations>(*m_link);
+    m_ledger = std::make_unique<DeliveryLedger>(DeliveryLedger::defaultPath());
     m_accessDevice = std::make_unique<LockedMailboxDevice>(
         *m_mailboxes, [link](const QByteArray& text) { link->ui().showError(text); });
     main.setConnection(m_connection.get());
@@ -60,6 +61,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     ed_mailaccess_window->setConnectedSource([&main] { return main.connected(); });
     ed_mailaccess_window->setSenderSource([this] { return sender(); });
     ed_mailaccess_window->setTempFolder(main.tempFolder());
+    ed_mailaccess_window->setLedger(m_ledger.get());
     ed_mailaccess = ed_mailaccess_window;
 }
 
@@ -69,8 +71,10 @@ ProgramServices::~ProgramServices()
     m_main.setCheckRunner(nullptr);
     if (ed_mailaccess == ed_mailaccess_window.data())
         ed_mailaccess = nullptr;
-    if (ed_mailaccess_window)
+    if (ed_mailaccess_window) {
         ed_mailaccess_window->setDevice(nullptr);
+        ed_mailaccess_window->setLedger(nullptr);
+    }
     m_link->setUi(nullptr);
     if (m_ownRead) {
         if (frm_read == m_ownRead.data())
@@ -100,8 +104,7 @@ void ProgramServices::RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath
     SmtpSender* raw = sender.get();
     AutoCheck check(*m_mailboxes, *sender, report, m_main.tempFolder(), m_main.unsentFolder());
     check.setSendAbort([raw] { raw->abort(); });
-    DeliveryLedger ledger(DeliveryLedger::defaultPath());
-    check.setLedger(&ledger);
+    check.setLedger(m_ledger.get());
     m_check = &check;
     check.run(base, basePath);
     m_check = nullptr;

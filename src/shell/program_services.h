@@ -9,6 +9,7 @@
 class AutoCheck;
 class DeviceLink;
 class LinkConnection;
+class DeliveryLedger;
 class LockedMailboxDevice;
 class MailboxOperations;
 class MessageSender;
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<MailboxOperations> m_mailboxes;
     // The access window's operations: each holds the device's lock.
     std::unique_ptr<LockedMailboxDevice> m_accessDevice;
+    // Deliveries of the automatic mode and e-mails sent by hand.
+    std::unique_ptr<DeliveryLedger> m_ledger;
     std::vector<std::unique_ptr<SmtpSender>> m_senders;
     AutoCheck* m_check = nullptr;
 };
