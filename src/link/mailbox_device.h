@@ -24,8 +24,12 @@ struct MailboxMessage {
     // What names the message wherever its slot is: the descriptor without its first field
     // (the slot index), that is the device's name, the size and the time stamp.
     static QByteArray identity(const QByteArray& descriptor);
+    // Whether the descriptor names the message at all ("-" and an empty text do not): one
+    // that does not can only be taken at its slot.
+    bool known() const;
     // The slot of `table`'s message list (as last read) that holds the message `descriptor`:
-    // `preferred` when it does, otherwise the first that does; -1 when none.
+    // `preferred` when it does, otherwise the first that does; -1 when none. A descriptor that
+    // names no message is taken at `preferred`.
     static int findSlot(const LX_TABLE_MAILACCESS& table, const QByteArray& descriptor, int preferred);
 };
 

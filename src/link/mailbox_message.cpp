@@ -2,6 +2,8 @@
 
 #include "mail/lx_table_mailaccess.h"
 
+#include <algorithm>
+
 QByteArray MailboxMessage::identity(const QByteArray& descriptor)
 {
     QByteArray text = descriptor.trimmed();
@@ -11,11 +13,17 @@ QByteArray MailboxMessage::identity(const QByteArray& descriptor)
     return colon < 0 ? text : text.mid(colon + 1);
 }
 
+bool MailboxMessage::known() const
+{
+    const QByteArray text = identity(descriptor);
+    return !text.isEmpty() && text != "-";
+}
+
 int MailboxMessage::findSlot(const LX_TABLE_MAILACCESS& table, const QByteArray& descriptor, int preferred)
 {
+    if (!MailboxMessage { preferred, descriptor }.known())
+        return preferred;
     const QByteArray wanted = identity(descriptor);
-    if (wanted.isEmpty() || wanted == "-")
-        return -1;
     const auto holds = [&](int slot) {
         const LX_RECORD* record = table.FindRecord("RTMessages[" + QByteArray::number(slot) + "]");
         return record && identity(record->GetValue()) == wanted;

@@ -249,7 +249,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
                 + QByteArray::number(fresh.size()) + "... ",
             ReportKind::OpenLine);
         const MessageName name = nameOf(mailbox, i, owner);
-        if (m_ledger && name.problem.isEmpty() && m_ledger->delivered(ownerValue, message.descriptor)) {
+        if (m_ledger && m_ledger->delivered(ownerValue, message.descriptor)) {
             // Delivered by an earlier check whose mark or deletion did not happen.
             m_report.write(CP("Сообщение уже доставлено ранее"), ReportKind::CompleteLine);
             close(message, name.fileName);
