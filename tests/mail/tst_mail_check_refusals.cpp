@@ -3,8 +3,8 @@
 using namespace device_check;
 
 // The device refuses a step, the local folder cannot be written, the device is in use by
-// another check: failed steps say so and make the check fail, and nothing is lost or
-// delivered twice.
+// another check, the list closes up under a transfer: failed steps say so and make the check
+// fail, and nothing is lost, mislabelled or delivered twice.
 class tst_mail_check_refusals : public QObject, public ChangingMailboxFixture {
     Q_OBJECT
 private Q_SLOTS:
@@ -133,6 +133,41 @@ private Q_SLOTS:
         QVERIFY(waiting.run(*m_base, QStringLiteral("/base.lmb")).ok());
         QVERIFY(clock.elapsed() < DeviceLock::kWaitMs / 2);
         QCOMPARE(sentNames(), QStringList { "M0001" });
+        QCOMPARE(deviceList("25"), QStringList());
+    }
+
+    // The owner deletes the message above while this one travels (the list closes up under the
+    // log-in): the slot no longer holds the message once the transfer ends, so the audio is
+    // thrown away and fetched again from the message's new slot.
+    void listClosesUpDuringATransfer()
+    {
+        QVERIFY(startDevice({ { "25", "63" } }, { "--baud", "38400" }));
+        leaveMessage("25", false);
+        const QString wavPath = m_wavFolder + QStringLiteral("/long.wav");
+        const QByteArray wav = writeTestWav(wavPath, 64000, 4242); // 16000 bytes on the line: about 5 s
+        QVERIFY(m_device->control("add-message 25 " + QFile::encodeName(wavPath) + " new").startsWith("OK"));
+        QByteArray adpcm;
+        QByteArray expected;
+        QVERIFY(wavToAdpcmData(wav, adpcm) == AudioResult::Ok && adpcmToWavData(adpcm, expected) == AudioResult::Ok);
+        m_audio.insert(QStringLiteral("M0002"), expected);
+        addMailbox("25", false, true, true, {}, "owner@example.org");
+
+        bool deleted = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (const QString& f : filesBelow(m_temp)) {
+                if (!deleted && f.endsWith(QLatin1String(".lxm"))) {
+                    deleted = true;
+                    QCOMPARE(m_device->control("phone-delete 25 M0001"), QByteArray("OK 0"));
+                }
+            }
+        });
+        watch.start(20);
+        const CheckResult result = check(*m_ops);
+        watch.stop();
+        QVERIFY(deleted);
+        QVERIFY2(result.ok(), qPrintable(Cp1251::toUnicode(m_report->lines().join('\n'))));
+        QCOMPARE(sentNames(), QStringList { "M0002" });
         QCOMPARE(deviceList("25"), QStringList());
     }
 };
