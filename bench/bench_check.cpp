@@ -2,16 +2,25 @@
 // with 3 new messages of 20 s each (LIREX_BENCH_MAILBOXES, LIREX_BENCH_MESSAGES and
 // LIREX_BENCH_SECONDS change the numbers), each message saved locally and deleted.
 //
-// A check's time is bounded below by the device dialogue itself: every mailbox log-in
-// collects the console's output for its whole 3000 ms limit before it answers the password
-// prompt, and every byte travels at 38400 baud with 1 start bit, 8 data bits and 2 stop bits
-// (3490.9 bytes/s). A pass over a mailbox with n new messages logs in n + 2 times (reading the
-// mailbox, one download per message, the deletion) and moves each message as YMODEM blocks
-// (block 0, 1024-byte data blocks, EOT, the closing block 0) plus the answer of the mailbox
-// read, and the device itself pauses 200 ms after each transfer before it answers. "bound_s" is
-// that sum; "overhead_pct" is how much longer the check took. "device_s" is the time spent
-// inside the mailbox operations (the device link and the device), "engine_pct" the share of
-// the check spent outside them (file copies, report, Unsent pass) relative to the bound.
+// The benchmark's argument "strict" 1 runs the check with strict waits (every log-in collects
+// the console's output for its whole 3000 ms limit), 0 with log-ins that go on as soon as the
+// console has answered.
+//
+// Two lower bounds of a check's time. Every byte travels at 38400 baud with 1 start bit, 8 data
+// bits and 2 stop bits (3490.9 bytes/s).
+// - "bound_s", the bound of strict waits: a pass over a mailbox with n new messages logs in
+//   n + 2 times (reading the mailbox, one download per message, the deletion) at 3000 ms each,
+//   and moves each message as YMODEM blocks (block 0, 1024-byte data blocks, EOT, the closing
+//   block 0) plus the answer of the mailbox read, and the device itself pauses 200 ms after
+//   each transfer before it answers. "overhead_pct" is how much longer the check took.
+// - "line_bound_s", the bound of the line alone: every byte the link sent and received
+//   (commands, answers, prompts, YMODEM blocks and acknowledgements, counted by the link) at
+//   the line rate, plus the emulator's own pauses in each download (20 ms before each YMODEM
+//   block, the EOT and the closing block; 200 ms of quiet after the transfer). No log-in wait is
+//   part of it. "line_ratio" is the check's time over it (the goal is at most 1.03).
+// "device_s" is the time spent inside the mailbox operations (the device link and the device),
+// "engine_pct" the share of the check spent outside them (file copies, report, Unsent pass)
+// relative to the bound of strict waits.
 //
 // The emulator is LIREX_LXDEVICE when set, else the lxdevice built with the benchmarks.
 
@@ -41,6 +50,7 @@ namespace {
 constexpr double kLoginSeconds = 3.0;
 constexpr double kBytesPerSecond = 38400.0 / 11.0;
 constexpr double kDevicePauseAfterTransfer = 0.2;
+constexpr double kDeviceTurnaround = 0.02; // before each YMODEM block, the EOT and the closing block
 
 int envInt(const char* name, int fallback)
 {
@@ -77,6 +87,13 @@ double ymodemBytes(qint64 size)
 {
     const qint64 blocks = (size + 1023) / 1024;
     return (3 + 128 + 2) + blocks * (3 + 1024 + 2) + 1 + (3 + 128 + 2);
+}
+
+// The emulator's idle time in sending one file of `size` bytes.
+double devicePauses(qint64 size)
+{
+    const qint64 blocks = (size + 1023) / 1024;
+    return (blocks + 3) * kDeviceTurnaround + kDevicePauseAfterTransfer;
 }
 
 class NoSender final : public MessageSender {
@@ -194,6 +211,7 @@ void BM_CheckAtLineRate(benchmark::State& state)
     const int mailboxes = envInt("LIREX_BENCH_MAILBOXES", 10);
     const int messages = envInt("LIREX_BENCH_MESSAGES", 3);
     const int seconds = envInt("LIREX_BENCH_SECONDS", 20);
+    const bool strict = state.range(0) != 0;
     SelectModel(29);
 
     QTemporaryDir dir;
@@ -224,6 +242,7 @@ void BM_CheckAtLineRate(benchmark::State& state)
     DeviceLink link;
     link.setPortSettings(0, emulator.devicePath);
     link.setTempFolder(temp);
+    link.setStrictWaits(strict);
     MailboxOperations linkOperations(link);
     TimedDevice operations(linkOperations);
     NoSender sender;
@@ -241,6 +260,7 @@ void BM_CheckAtLineRate(benchmark::State& state)
     double checkSeconds = 0;
     double deviceSeconds = 0;
     double boundSeconds = 0;
+    double lineBoundSeconds = 0;
     for (auto _ : state) {
         for (int m = 0; m < mailboxes; ++m) {
             for (int i = 0; i < messages; ++i) {
@@ -255,6 +275,7 @@ void BM_CheckAtLineRate(benchmark::State& state)
         QDir(saved).removeRecursively();
         AutoCheck check(operations, sender, report, temp, dir.filePath("Unsent"));
         operations.seconds = 0;
+        const quint64 bytesBefore = link.bytesSent() + link.bytesReceived();
         QElapsedTimer clock;
         clock.start();
         const CheckResult result = check.run(base, QStringLiteral("bench.lmb"));
@@ -274,9 +295,13 @@ void BM_CheckAtLineRate(benchmark::State& state)
             bound += messages
                 * (ymodemBytes(qint64(seconds) * 4000) / kBytesPerSecond + kDevicePauseAfterTransfer);
         }
+        const double lineBytes = double(link.bytesSent() + link.bytesReceived() - bytesBefore);
+        const double lineBound
+            = lineBytes / kBytesPerSecond + mailboxes * messages * devicePauses(qint64(seconds) * 4000);
         checkSeconds += elapsed;
         deviceSeconds += operations.seconds;
         boundSeconds += bound;
+        lineBoundSeconds += lineBound;
     }
     const double n = double(state.iterations());
     state.counters["check_s"] = checkSeconds / n;
@@ -284,8 +309,16 @@ void BM_CheckAtLineRate(benchmark::State& state)
     state.counters["device_s"] = deviceSeconds / n;
     state.counters["overhead_pct"] = 100.0 * (checkSeconds - boundSeconds) / boundSeconds;
     state.counters["engine_pct"] = 100.0 * (checkSeconds - deviceSeconds) / boundSeconds;
+    state.counters["line_bound_s"] = lineBoundSeconds / n;
+    state.counters["line_ratio"] = checkSeconds / lineBoundSeconds;
 }
-BENCHMARK(BM_CheckAtLineRate)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CheckAtLineRate)
+    ->ArgName("strict")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "app/command_line.h"
+#include "editors/settings_editors.h"
 #include "editors/tfrm_editbox.h"
 #include "mail/ui/auto_mode_settings_dialog.h"
 #include "mail/ui/sending_email_window.h"
@@ -11,24 +13,44 @@
 #include "mail/ui/ted_mailaccess.h"
 #include "link/ui/tfrm_read.h"
 #include "shell/program_services.h"
+#include "shell/single_instance.h"
 #include "shell/small_dialogs.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Help and version need no display: they are answered before the window system is reached.
+    if (const int status = answerBeforeApplication(argc, argv); status >= 0)
+        return status;
+
     LirexApplication app(argc, argv);
     LirexApplication::setApplicationName(QStringLiteral("Lirex"));
     LirexApplication::setOrganizationName(QStringLiteral("Brask"));
+    LirexApplication::setApplicationVersion(programVersion());
+    LirexApplication::setDesktopFileName(QStringLiteral("ru.brask.Lirex"));
+    const CommandLine line = parseCommandLine(LirexApplication::arguments());
+    if (const int status = answerCommandLine(line); status >= 0)
+        return status;
+
+    // One program per user: a second one brings the first to the front and ends.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Claim::Handed) {
+        std::fprintf(stderr, "lirex: программа уже запущена, её окно выведено на передний план\n");
+        return 0;
+    }
     LirexApplication::setQuitOnLastWindowClosed(true);
 
     DialogNotifier notifier;
     Notifier::install(&notifier);
     PendingEvents::setHook([] { QCoreApplication::processEvents(); });
 
-    // Every window is created once, in this order, and kept for the whole run (the windows of
-    // the settings-base editor are not part of this edition).
+    // Every window is created once, in this order, and kept for the whole run.
     Tfrm_main::Options options;
-    options.arguments = LirexApplication::arguments().mid(1);
+    options.arguments = line.arguments;
+    options.serviceMode = line.serviceMode;
     Tfrm_main main(options);
+    CreateSettingsEditors(main.pnl_editor);
     frm_read = new Tfrm_read(&main);
     new Tfrm_editbox(&main);
     frm_new = new Tfrm_new(&main);
@@ -47,6 +69,8 @@ int main(int argc, char** argv)
     // The device link, the mailbox operations and the e-mail sender behind the windows.
     ProgramServices services(main);
 
+    QObject::connect(&instance, &SingleInstance::activationRequested, &main,
+        [&main] { SingleInstance::bringToFront(&main); });
     main.show();
     const int status = app.exec();
     PendingEvents::setHook({});

@@ -57,6 +57,7 @@ void StoredSettings::readPortSettings()
     SettingsKey key(m_filePath);
     m_comPort = integerOrDefault(key, SettingName::ComPort, 1);
     m_portDevice = stringOrDefault(key, SettingName::PortDevice, QString());
+    m_consoleStrictWaits = boolOrDefault(key, SettingName::ConsoleStrictWaits, false);
 }
 
 void StoredSettings::readStartupValues(const ConfigRowChooser& chooseConfigRow, const QString& workingDir)
@@ -164,6 +165,10 @@ void StoredSettings::setAutoModeLog(const QString& value)
 void StoredSettings::setPortDevice(const QString& value)
 {
     storeString(SettingName::PortDevice, m_portDevice = value);
+}
+void StoredSettings::setConsoleStrictWaits(bool value)
+{
+    storeBool(SettingName::ConsoleStrictWaits, m_consoleStrictWaits = value);
 }
 void StoredSettings::setSmtpSecurity(qint32 value)
 {

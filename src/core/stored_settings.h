@@ -22,6 +22,8 @@ inline constexpr char AutoModeLog[] = "AutoModeLog";
 inline constexpr char PortDevice[] = "PortDevice";
 inline constexpr char SMTPSecurity[] = "SMTPSecurity";
 inline constexpr char SMTPLogin[] = "SMTPLogin";
+// 1: the device console's log-in always waits its whole time limit (see DeviceLink).
+inline constexpr char ConsoleStrictWaits[] = "ConsoleStrictWaits";
 } // namespace SettingName
 
 // The program's stored settings: read once at start-up, each missing or unreadable value
@@ -48,7 +50,8 @@ public:
     static QString defaultFilePath();
     const QString& filePath() const { return m_filePath; }
 
-    // Creation step of the main window: "ComPort" (default 1) and "PortDevice".
+    // Creation step of the main window: "ComPort" (default 1), "PortDevice" and
+    // "ConsoleStrictWaits" (default 0): what the device link needs.
     void readPortSettings();
     // First-show step: "ConfigID" (missing or unreadable: asks `chooseConfigRow`, an empty
     // chooser takes the first row, and stores the code of the row taken), then "SMTPHost",
@@ -72,6 +75,7 @@ public:
     bool autoModeLogOn() const { return m_autoModeLogOn; }
     const QString& autoModeLog() const { return m_autoModeLog; }
     const QString& portDevice() const { return m_portDevice; }
+    bool consoleStrictWaits() const { return m_consoleStrictWaits; }
     qint32 smtpSecurity() const { return m_smtpSecurity; }
     const QByteArray& smtpLogin() const { return m_smtpLogin; }
 
@@ -89,6 +93,7 @@ public:
     void setAutoModeLogOn(bool value);
     void setAutoModeLog(const QString& value);
     void setPortDevice(const QString& value);
+    void setConsoleStrictWaits(bool value);
     void setSmtpSecurity(qint32 value);
     void setSmtpLogin(const QByteArray& value);
 
@@ -111,6 +116,7 @@ private:
     bool m_autoModeLogOn = false;
     QString m_autoModeLog;
     QString m_portDevice;
+    bool m_consoleStrictWaits = false;
     qint32 m_smtpSecurity = SmtpPlain;
     QByteArray m_smtpLogin;
 };

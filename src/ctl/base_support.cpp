@@ -5,7 +5,12 @@
 #include "model/device_model_row.h"
 #include "model/ini_file.h"
 #include "model/lx_error.h"
+#include "model/cp1251_case.h"
+#include "model/lx_action.h"
+#include "model/lx_base.h"
+#include "model/lx_record.h"
 #include "model/lx_table.h"
+#include "model/settings_base.h"
 
 namespace lirexctl {
 
@@ -79,6 +84,39 @@ QByteArray findRefusedValue(LX_TABLE& table, const IniFile& file)
         return "[" + section + "] " + record.Key + "=" + text + ": " + message;
     }
     return QByteArray();
+}
+
+LX_TABLE* findTable(LX_TABLE* table, const QByteArray& section)
+{
+    for (const LX_TABLE::RecordEntry& entry : table->Records) {
+        LX_TABLE* sub = asTable(entry.second->Type.get());
+        if (!sub)
+            continue;
+        if (Cp1251::equalsNoCase(sub->Name, section))
+            return sub;
+        if (LX_TABLE* found = findTable(sub, section))
+            return found;
+    }
+    return nullptr;
+}
+
+QByteArray displayText(const LX_RECORD& record)
+{
+    if (const auto* action = dynamic_cast<const LX_ACTION*>(record.Type.get())) {
+        QByteArray text = action->Description;
+        if (action->Parameter)
+            text += ": " + action->GetParameterText();
+        return text;
+    }
+    return record.GetText();
+}
+
+int loadError(const QString& file, const QByteArray& message)
+{
+    BuildBase(file);
+    const QByteArray where = findRefusedValue(*SettingsBase::current().base, IniFile(file));
+    DestroyBase();
+    return fileError(file, where.isEmpty() ? message : where);
 }
 
 } // namespace lirexctl

@@ -44,3 +44,21 @@ namespace lirexctl {
 QByteArray findRefusedValue(LX_TABLE& table, const IniFile& file);
 
 } // namespace lirexctl
+
+class LX_RECORD;
+
+namespace lirexctl {
+
+// The table named `section` (without regard to case) anywhere below `table`, depth first; null
+// when there is none.
+LX_TABLE* findTable(LX_TABLE* table, const QByteArray& section);
+
+// The value as a person reads it: an action by its caption and parameter, every other value
+// in its display form.
+QByteArray displayText(const LX_RECORD& record);
+
+// The error line of a settings-base load that was refused (where in the file, when that can
+// be found); exit status 2. Leaves no base open.
+int loadError(const QString& file, const QByteArray& message);
+
+} // namespace lirexctl

@@ -98,8 +98,8 @@ int CheckSession::open(const QString& command, QStringList args)
     // --port wins over LIREX_PORT; without it the link chooses as the window program does.
     if (port)
         qputenv("LIREX_PORT", QFile::encodeName(*port));
-    m_device = openMailboxDevice(
-        port.value_or(QString()), m_settings.comPort(), m_settings.portDevice(), m_temp.path());
+    m_device = openMailboxDevice(port.value_or(QString()), m_settings.comPort(), m_settings.portDevice(),
+        m_temp.path(), globalOptions().strictWaits || m_settings.consoleStrictWaits());
 
     m_report = std::make_unique<ReportModel>();
     if (log)

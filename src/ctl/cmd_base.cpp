@@ -74,34 +74,6 @@ int runNew(QStringList args)
     return Ok;
 }
 
-// Every table of the tree below `table`, depth first; null when none is named `section`.
-LX_TABLE* findTable(LX_TABLE* table, const QByteArray& section)
-{
-    for (const LX_TABLE::RecordEntry& entry : table->Records) {
-        LX_TABLE* sub = asTable(entry.second->Type.get());
-        if (!sub)
-            continue;
-        if (Cp1251::equalsNoCase(sub->Name, section))
-            return sub;
-        if (LX_TABLE* found = findTable(sub, section))
-            return found;
-    }
-    return nullptr;
-}
-
-// The value as a person reads it: an action by its caption and parameter, every other value
-// in its display form.
-QByteArray displayText(const LX_RECORD& record)
-{
-    if (const auto* action = dynamic_cast<const LX_ACTION*>(record.Type.get())) {
-        QByteArray text = action->Description;
-        if (action->Parameter)
-            text += ": " + action->GetParameterText();
-        return text;
-    }
-    return record.GetText();
-}
-
 void listTable(const LX_TABLE& table, QStringList& lines)
 {
     lines.append(
@@ -144,15 +116,6 @@ bool listSection(
     }
     listTable(*table, lines);
     return true;
-}
-
-// The error line of a load that was refused: where in the file, when that can be found.
-int loadError(const QString& file, const QByteArray& message)
-{
-    BuildBase(file);
-    const QByteArray where = findRefusedValue(*SettingsBase::current().base, IniFile(file));
-    DestroyBase();
-    return fileError(file, where.isEmpty() ? message : where);
 }
 
 int runShow(const QStringList& args)

@@ -81,11 +81,13 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
     return true;
 }
 
-int linkFailure(LinkResult r, const QByteArray& detail = QByteArray())
+int linkFailure(LinkResult r, const QByteArray& detail = QByteArray(), const QByteArray& problem = QByteArray())
 {
     QString line = QStringLiteral("%1 %2: %3").arg(Cp1251::toUnicode(CP("Ошибка"))).arg(r).arg(Cp1251::toUnicode(linkResultText(r)));
     if (!detail.isEmpty())
         line += QStringLiteral(" (%1)").arg(Cp1251::toUnicode(detail));
+    if (!problem.isEmpty())
+        line += QLatin1Char(' ') + Cp1251::toUnicode(problem);
     return lirexctl::failure(line);
 }
 
@@ -115,12 +117,24 @@ bool openLine(DeviceLink& link, ConsoleLinkUi& ui, const Options& options)
 {
     SelectModel(options.model);
     link.setUi(&ui);
-    if (!options.port.isEmpty())
-        return link.OpenPortAt(options.port);
     StoredSettings settings;
     settings.readPortSettings();
+    link.setStrictWaits(lirexctl::globalOptions().strictWaits || settings.consoleStrictWaits());
+    if (!options.port.isEmpty())
+        return link.OpenPortAt(options.port);
     link.setPortSettings(settings.comPort(), settings.portDevice());
     return link.OpenPort(DeviceLink::Opener::Connect) == DeviceLink::OpenResult::Opened;
+}
+
+// The line of a port that was not opened: the link's message (its first line), or the device
+// named on the command line; then why, when the device exists but could not be opened.
+int openFailure(const DeviceLink& link, const ConsoleLinkUi& ui, const Options& options)
+{
+    QByteArray detail = ui.lastError.isEmpty() ? Cp1251::fromUnicode(options.port) : ui.lastError;
+    const qsizetype lineEnd = detail.indexOf('\n');
+    if (lineEnd >= 0)
+        detail.truncate(lineEnd);
+    return linkFailure(Link::kNotConnected, detail, link.portProblem());
 }
 
 int runProbe(const QStringList& args)
@@ -134,7 +148,7 @@ int runProbe(const QStringList& args)
     DeviceLink link;
     ConsoleLinkUi ui;
     if (!openLine(link, ui, options))
-        return linkFailure(Link::kNotConnected, ui.lastError);
+        return openFailure(link, ui, options);
     const QString password = options.hasPassword ? options.password : askPassword();
     link.SetTimeout(3000);
     link.PurgeRead();
@@ -168,7 +182,7 @@ int runReceive(const QStringList& args)
     DeviceLink link;
     ConsoleLinkUi ui;
     if (!openLine(link, ui, options))
-        return linkFailure(Link::kNotConnected, Cp1251::fromUnicode(options.port));
+        return openFailure(link, ui, options);
     QString name;
     const LinkResult r = link.ReceiveFile(folder, name);
     link.ClosePort();
@@ -194,7 +208,7 @@ int runSend(const QStringList& args)
     DeviceLink link;
     ConsoleLinkUi ui;
     if (!openLine(link, ui, options))
-        return linkFailure(Link::kNotConnected, Cp1251::fromUnicode(options.port));
+        return openFailure(link, ui, options);
     // The receiver asks for the file with "C".
     LinkResult r = link.WaitForText("C", 60000);
     if (r == Link::kOk) {

@@ -19,9 +19,17 @@ std::map<std::string, Entry>& registry()
     return commands;
 }
 
+GlobalOptions& options()
+{
+    static GlobalOptions global;
+    return global;
+}
+
 void printUsage(std::FILE* out)
 {
-    std::fprintf(out, "usage:\n");
+    std::fprintf(out, "usage: lirexctl [--strict-waits] COMMAND ...\n");
+    std::fprintf(out, "       lirexctl help | --help | --version\n");
+    std::fprintf(out, "  --strict-waits  every device log-in waits its whole time limit\n");
     for (const auto& [name, entry] : registry()) {
         std::string usage = entry.usage;
         std::size_t start = 0;
@@ -60,11 +68,25 @@ void printLine(const QString& line)
     std::fflush(stdout);
 }
 
-int run(const QStringList& args)
+const GlobalOptions& globalOptions()
 {
+    return options();
+}
+
+int run(const QStringList& allArgs)
+{
+    QStringList args = allArgs;
+    while (!args.isEmpty() && args.first() == QLatin1String("--strict-waits")) {
+        options().strictWaits = true;
+        args.removeFirst();
+    }
     if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
         printUsage(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? Usage : Ok;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        printLine(QStringLiteral("lirexctl " LIREX_VERSION));
+        return Ok;
     }
     const auto it = registry().find(args.first().toStdString());
     if (it == registry().end()) {

@@ -17,7 +17,15 @@ struct CommandRegistration {
     CommandRegistration(const char* name, const char* usage, Handler handler);
 };
 
-// Runs the command named by args[0].
+// Options that stand before the command's name and serve every command.
+struct GlobalOptions {
+    // --strict-waits: the device log-in collects the console's output for its whole time limit
+    // (as the stored setting "ConsoleStrictWaits" does).
+    bool strictWaits = false;
+};
+const GlobalOptions& globalOptions();
+
+// Runs the command named by the first word after the global options.
 int run(const QStringList& args);
 
 // Print one line on standard error (UTF-8) and answer Usage or Failed.

@@ -55,6 +55,7 @@ namespace {
             return m_operations.ClearMailbox(table);
         }
         void stop() override { m_operations.stop(); }
+        QByteArray portProblem() const override { return m_operations.portProblem(); }
 
     private:
         DeviceLink m_link;
@@ -63,11 +64,12 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<MailboxDevice> openMailboxDevice(
-    const QString& port, qint32 comPort, const QString& portDevice, const QString& tempFolder)
+std::unique_ptr<MailboxDevice> openMailboxDevice(const QString& port, qint32 comPort, const QString& portDevice,
+    const QString& tempFolder, bool strictWaits)
 {
     auto device = std::make_unique<OwnedMailboxOperations>();
     device->link().setPortSettings(comPort, port.isEmpty() ? portDevice : port);
+    device->link().setStrictWaits(strictWaits);
     device->link().setTempFolder(tempFolder);
     return device;
 }

@@ -43,6 +43,8 @@ TLX_EDITOR::TLX_EDITOR(QWidget* parent)
     : QFrame(parent)
 {
     setMinimumWidth(465);
+    // The frame covers what lies behind the editor panel (the window's background picture).
+    setAutoFillBackground(true);
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
     auto* layout = new QVBoxLayout(this);
@@ -85,9 +87,10 @@ TLX_EDITOR::~TLX_EDITOR()
 {
     // The controls go after this frame's own members: nothing of theirs may reach back here.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-    for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it)
-        disconnect(it.key(), nullptr, this, nullptr);
+    for (QWidget* control : std::as_const(m_hooked))
+        disconnect(control, nullptr, this, nullptr);
     m_bindings.clear();
+    m_hooked.clear();
 }
 
 void TLX_EDITOR::setParentWindow(QObject* parent)
@@ -151,6 +154,11 @@ LX_RECORD* TLX_EDITOR::boundRecord(const QWidget* control)
     return control ? static_cast<LX_RECORD*>(control->property(kRecordProperty).value<void*>()) : nullptr;
 }
 
+void TLX_EDITOR::setRecordReference(QWidget* control, LX_RECORD* record)
+{
+    control->setProperty(kRecordProperty, record ? QVariant::fromValue<void*>(record) : QVariant());
+}
+
 TLX_EDITOR::Binding* TLX_EDITOR::bindingOf(QWidget* control)
 {
     auto it = m_bindings.find(control);
@@ -159,18 +167,22 @@ TLX_EDITOR::Binding* TLX_EDITOR::bindingOf(QWidget* control)
 
 void TLX_EDITOR::addBinding(QWidget* control, const Binding& binding)
 {
-    const bool first = !m_bindings.contains(control);
     m_bindings.insert(control, binding);
     control->setProperty(kRecordProperty, QVariant::fromValue<void*>(binding.record));
     control->setToolTip(Cp1251::toUnicode(binding.record->GetHint()));
-    if (first)
-        connect(control, &QObject::destroyed, this, [this, control] { m_bindings.remove(control); });
+    if (!m_hooked.contains(control)) {
+        m_hooked.insert(control);
+        connect(control, &QObject::destroyed, this, [this, control] {
+            m_bindings.remove(control);
+            m_hooked.remove(control);
+        });
+    }
     showRecordValue(control);
 }
 
 void TLX_EDITOR::bindText(QLineEdit* box, LX_RECORD* record, TextOptions options)
 {
-    if (!m_bindings.contains(box)) {
+    if (!m_hooked.contains(box)) {
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, box] { onTextChanged(box); });
     }
@@ -183,7 +195,7 @@ void TLX_EDITOR::bindText(QLineEdit* box, LX_RECORD* record, TextOptions options
 
 void TLX_EDITOR::bindChoice(QComboBox* list, LX_RECORD* record, ChoiceOptions options)
 {
-    if (!m_bindings.contains(list)) {
+    if (!m_hooked.contains(list)) {
         list->installEventFilter(this);
         connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
             const Binding* binding = bindingOf(list);
@@ -209,7 +221,7 @@ void TLX_EDITOR::bindRadioGroup(QWidget* area, QButtonGroup* group, LX_RECORD* r
 
 void TLX_EDITOR::bindCheck(QCheckBox* box, LX_RECORD* record, CheckOptions options)
 {
-    if (!m_bindings.contains(box)) {
+    if (!m_hooked.contains(box)) {
         connect(box, &QCheckBox::clicked, this, [this, box] {
             const Binding* binding = bindingOf(box);
             if (m_showing == 0 && binding && binding->check.commitOnClick)
@@ -234,6 +246,17 @@ void TLX_EDITOR::bindSpecialButton(QAbstractButton* button, QLineEdit* box)
         if (LX_RECORD* record = boundRecord(box))
             record->Type->ShowEditor(nullptr, box);
     });
+}
+
+void TLX_EDITOR::bindCustom(QWidget* control, LX_RECORD* record, CustomHandlers handlers)
+{
+    if (!m_hooked.contains(control) && qobject_cast<QComboBox*>(control))
+        control->installEventFilter(this);
+    Binding binding;
+    binding.kind = Kind::Custom;
+    binding.record = record;
+    binding.custom = std::move(handlers);
+    addBinding(control, binding);
 }
 
 void TLX_EDITOR::unbind(QWidget* control)
@@ -271,6 +294,10 @@ void TLX_EDITOR::showRecordValue(QWidget* control)
     case Kind::Check:
         static_cast<QCheckBox*>(control)->setChecked(record->GetText() == "1");
         break;
+    case Kind::Custom:
+        if (binding->custom.show)
+            binding->custom.show(record);
+        break;
     }
     --m_showing;
 }
@@ -298,6 +325,11 @@ bool TLX_EDITOR::commitControl(QWidget* control)
         break;
     case Kind::Choice: {
         const int position = static_cast<QComboBox*>(control)->currentIndex();
+        if (position < 0) {
+            // Nothing chosen (an empty list, or a stored number the list does not hold):
+            // there is nothing to give the record.
+            break;
+        }
         if (binding.choice.asText) {
             ok = record->SetText(QByteArray::number(position));
             if (!ok)
@@ -321,6 +353,13 @@ bool TLX_EDITOR::commitControl(QWidget* control)
                 showRecordValue(control);
             giveFocusBack(control);
         }
+        break;
+    case Kind::Custom:
+        ok = !binding.custom.commit || binding.custom.commit(record);
+        if (!ok)
+            giveFocusBack(control);
+        if (guard)
+            showRecordValue(control);
         break;
     }
     m_committing = wasCommitting;
@@ -386,7 +425,7 @@ bool TLX_EDITOR::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!TypingFilter::isTypingKey(*key))
             return QFrame::eventFilter(watched, event);
-        if (binding->kind == Kind::Choice)
+        if (binding->kind == Kind::Choice || qobject_cast<QComboBox*>(control))
             return true; // a list changes only by choosing an item
         if (binding->kind == Kind::Text)
             return !TypingFilter::keyAllowed(*binding->record->Type, *static_cast<QLineEdit*>(control),

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
+#include <functional>
 
 class LX_RECORD;
 class LX_TABLE;
@@ -91,13 +93,44 @@ public:
     // комбинаций"; pressing it opens the value dialog of the record bound to `box` at that
     // time, which writes the composed text into the box (stored when the box is left).
     void bindSpecialButton(QAbstractButton* button, QLineEdit* box);
+    // A control of another kind (a time or date picker, a list with a mapping of its own):
+    // `show` puts the record's value into it; `commit` gives the record what the user made of
+    // it and answers false when the control is to get the focus back. The control is shown
+    // again after every commit. Typed keys never change a list bound so.
+    struct CustomHandlers {
+        std::function<void(LX_RECORD*)> show;
+        std::function<bool(LX_RECORD*)> commit;
+    };
+    void bindCustom(QWidget* control, LX_RECORD* record, CustomHandlers handlers);
     void unbind(QWidget* control);
     // The record bound to `control`, or null.
     static LX_RECORD* boundRecord(const QWidget* control);
+    // Gives `control` the reference to `record` without binding it (a control that shows a
+    // record but commits nothing itself); null clears it.
+    static void setRecordReference(QWidget* control, LX_RECORD* record);
     // Commits `control` as on leaving it; false when the record refused the value.
     bool commitControl(QWidget* control);
     // Shows the bound record's current value in `control` again, committing nothing.
     void showRecordValue(QWidget* control);
+    // True while the frame itself writes into its controls (loading, showing a stored value):
+    // changes seen meanwhile are not the user's and commit nothing.
+    bool isShowing() const { return m_showing > 0; }
+
+    // Marks the frame as writing into its controls for its lifetime (see isShowing).
+    class ShowingScope {
+    public:
+        explicit ShowingScope(TLX_EDITOR* editor)
+            : m_editor(editor)
+        {
+            ++m_editor->m_showing;
+        }
+        ~ShowingScope() { --m_editor->m_showing; }
+        ShowingScope(const ShowingScope&) = delete;
+        ShowingScope& operator=(const ShowingScope&) = delete;
+
+    private:
+        TLX_EDITOR* m_editor;
+    };
 
     LX_TABLE* EditedTable = nullptr; // not owned
     QObject* MainForm = nullptr; // the main window that shows the editor
@@ -112,7 +145,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Kind { Text, Choice, Radio, Check };
+    enum class Kind { Text, Choice, Radio, Check, Custom };
     struct Binding {
         Kind kind = Kind::Text;
         LX_RECORD* record = nullptr;
@@ -120,6 +153,7 @@ private:
         ChoiceOptions choice;
         CheckOptions check;
         QButtonGroup* group = nullptr;
+        CustomHandlers custom;
     };
 
     Binding* bindingOf(QWidget* control);
@@ -129,6 +163,9 @@ private:
     void giveFocusBack(QWidget* control);
 
     QHash<QWidget*, Binding> m_bindings;
+    // Controls whose signals and filters are connected once for good (binding again or after
+    // an unbind connects nothing more).
+    QSet<QWidget*> m_hooked;
     int m_showing = 0; // > 0 while the frame itself writes into bound controls
     bool m_committing = false;
 };

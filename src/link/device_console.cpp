@@ -1,5 +1,6 @@
 #include "link/device_link.h"
 
+#include "link/quit_answer.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
 
@@ -156,7 +157,9 @@ LinkResult DeviceLink::Login(const QByteArray& password)
     // Whichever state the console is in, this brings it back to the password prompt.
     WriteText(kQuitString);
 
-    // Everything the console prints within the limit.
+    // Everything the console prints within the limit; the collecting ends sooner once the
+    // console's answer to the quit string is provably complete (QuitAnswerComplete), unless
+    // strict waits are asked for.
     m_rxBuffer.clear();
     m_stopFlag = false;
     m_rxFlag = false;
@@ -169,6 +172,8 @@ LinkResult DeviceLink::Login(const QByteArray& password)
         if (m_rxFlag) {
             m_rxFlag = false;
             takeReceived();
+            if (!m_strictWaits && QuitAnswerComplete(m_rxBuffer))
+                break;
         }
         if (expired())
             break;

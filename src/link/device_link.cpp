@@ -1,6 +1,7 @@
 #include "link/device_link.h"
 
 #include "core/port_choice.h"
+#include "link/port_access.h"
 #include "link/usb_ports.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
@@ -70,6 +71,7 @@ DeviceLink::OpenResult DeviceLink::OpenPort(Opener opener)
     ClosePort();
     const QString path = PortPath();
     const bool show = opener != Opener::Mailbox || !m_quiet;
+    m_portProblem.clear();
     if (path.isEmpty()) {
         if (show)
             m_ui->showError(CP("Устройство не обнаружено"));
@@ -77,12 +79,16 @@ DeviceLink::OpenResult DeviceLink::OpenPort(Opener opener)
     }
     if (!OpenPortAt(path)) {
         if (show) {
+            QByteArray message;
             if (opener == Opener::Mailbox)
-                m_ui->showError(CP("Не удалось подключиться к устройству"));
+                message = CP("Не удалось подключиться к устройству");
             else if (opener == Opener::Firmware && IsUsbModel())
-                m_ui->showError(CP("Не удалось открыть USB порт."));
+                message = CP("Не удалось открыть USB порт.");
             else
-                m_ui->showError(CP("Не удалось открыть COM порт."));
+                message = CP("Не удалось открыть COM порт.");
+            if (!m_portProblem.isEmpty())
+                message += '\n' + m_portProblem;
+            m_ui->showError(message);
         }
         return OpenResult::NotOpened;
     }
@@ -98,8 +104,11 @@ bool DeviceLink::OpenPortAt(const QString& device)
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::TwoStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!m_port.open(QIODevice::ReadWrite))
+    m_portProblem.clear();
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_portProblem = portAccessProblem(device, m_port.error());
         return false;
+    }
     // Pseudo-terminals refuse the modem lines; that is no reason to fail.
     m_port.setDataTerminalReady(false);
     m_port.setRequestToSend(false);
@@ -123,7 +132,7 @@ void DeviceLink::PurgeRead()
 {
     if (m_port.isOpen()) {
         m_port.clear(QSerialPort::Input);
-        m_port.readAll();
+        m_bytesReceived += quint64(m_port.readAll().size());
     }
     m_rxBuffer.clear();
 }
@@ -134,6 +143,7 @@ void DeviceLink::WriteText(const QByteArray& bytes)
         return;
     m_port.write(bytes);
     m_port.flush();
+    m_bytesSent += quint64(bytes.size());
 }
 
 void DeviceLink::WriteByte(quint8 byte)
@@ -189,8 +199,11 @@ void DeviceLink::onError(QSerialPort::SerialPortError error)
 
 void DeviceLink::takeReceived()
 {
-    if (m_port.isOpen())
-        m_rxBuffer += m_port.readAll();
+    if (m_port.isOpen()) {
+        const QByteArray bytes = m_port.readAll();
+        m_bytesReceived += quint64(bytes.size());
+        m_rxBuffer += bytes;
+    }
 }
 
 bool DeviceLink::Pump()

@@ -53,6 +53,11 @@ public:
     // Automatic mode: the mailbox operations and CheckConnection show nothing.
     bool quiet() const { return m_quiet; }
     void setQuiet(bool on) { m_quiet = on; }
+    // Strict waits: the log-in collects what the console prints after the quit string for its
+    // whole time limit, for a device whose answers the early end cannot judge (stored setting
+    // "ConsoleStrictWaits", lirexctl --strict-waits).
+    bool strictWaits() const { return m_strictWaits; }
+    void setStrictWaits(bool on) { m_strictWaits = on; }
 
     // ---- transport
     // Who opens the port decides the messages of a failure.
@@ -75,6 +80,10 @@ public:
     OpenResult OpenPort(Opener opener);
     // Opens the named device file with the same settings, showing nothing.
     bool OpenPortAt(const QString& device);
+    // Why the last opening failed although the device file exists, with its path and what to
+    // do (port_access.h); empty after a success or another failure. OpenPort shows it on a line
+    // below the opener's message.
+    const QByteArray& portProblem() const { return m_portProblem; }
     void ClosePort();
     bool isOpen() const { return m_port.isOpen(); }
     // Discards what the port holds and what the link has buffered but not consumed.
@@ -90,6 +99,10 @@ public:
     void stop();
     // What has been received and not consumed.
     const QByteArray& rxBuffer() const { return m_rxBuffer; }
+    // Bytes that crossed the line since the link was made, for the line statistics of the
+    // benchmarks (what PurgeRead discards counts as received).
+    quint64 bytesSent() const { return m_bytesSent; }
+    quint64 bytesReceived() const { return m_bytesReceived; }
 
     // ---- console
     // Waits until `text` appears in what arrives (0 = no time limit).
@@ -188,14 +201,18 @@ private:
     const SerialPortEnumeration* m_ports;
     qint32 m_comPort = 1;
     QString m_portDevice;
+    QByteArray m_portProblem;
     QString m_tempFolder;
     bool m_quiet = false;
+    bool m_strictWaits = false;
     bool m_mailDownload = false;
 
     bool m_rxFlag = false;
     bool m_stopFlag = false;
     bool m_lineLost = false;
     QByteArray m_rxBuffer;
+    quint64 m_bytesSent = 0;
+    quint64 m_bytesReceived = 0;
     int m_timeoutMs = 1000;
     bool m_timerRunning = false;
     bool m_timedOut = false;

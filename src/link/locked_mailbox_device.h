@@ -21,6 +21,7 @@ public:
     bool quiet() const override { return m_inner.quiet(); }
     void setQuiet(bool on) override { m_inner.setQuiet(on); }
     QString devicePath() const override { return m_inner.devicePath(); }
+    QByteArray portProblem() const override { return m_inner.portProblem(); }
     LinkResult ReadMailbox(LX_TABLE_MAILACCESS& table) override;
     LinkResult WriteMailbox(LX_TABLE_MAILACCESS& table) override;
     LinkResult DownloadMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code, const QString& folder,

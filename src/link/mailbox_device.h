@@ -97,4 +97,8 @@ public:
 
     // Asks the operation under way to end at its next wait (it then returns 101).
     virtual void stop() = 0;
+
+    // After an operation that answered 106 because the port exists but could not be opened:
+    // why, with the device's path and what to do (cp1251, one sentence or two); else empty.
+    virtual QByteArray portProblem() const { return QByteArray(); }
 };

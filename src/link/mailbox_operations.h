@@ -32,6 +32,7 @@ public:
     // Quits with the limit in force and closes the port.
     void QuitAndClose();
     void stop() override { m_link.stop(); }
+    QByteArray portProblem() const override { return m_link.portProblem(); }
 
     // The order in which DeleteMailboxMessages deletes `codes`: highest message number first.
     static QList<QByteArray> deletionOrder(const QList<QByteArray>& codes);

@@ -35,6 +35,18 @@ QByteArray errorText(int code)
     return CP("Ошибка ") + QByteArray::number(code);
 }
 
+// "Ошибка " + the code; when the port exists but could not be opened, why and what to do.
+QByteArray deviceErrorText(int code, const MailboxDevice& device)
+{
+    QByteArray text = errorText(code);
+    if (code == Link::kNotConnected) {
+        const QByteArray problem = device.portProblem();
+        if (!problem.isEmpty())
+            text += ": " + problem;
+    }
+    return text;
+}
+
 bool isOn(const LX_TABLE_MAILACCESS& mailbox, const char* key)
 {
     const LX_RECORD* record = mailbox.FindRecord(key);
@@ -198,7 +210,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
     m_report.write(CP("Подключение к ящику ") + owner + "... ", ReportKind::OpenLine);
     const int read = m_device.ReadMailbox(mailbox);
     if (read != 0) {
-        m_report.write(errorText(read), ReportKind::CompleteLine);
+        m_report.write(deviceErrorText(read, m_device), ReportKind::CompleteLine);
         ++result.failures;
         result.stopped = stopRequested();
         return result;
@@ -267,7 +279,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
             continue;
         }
         if (got != 0) {
-            m_report.write(errorText(got), ReportKind::CompleteLine);
+            m_report.write(deviceErrorText(got, m_device), ReportKind::CompleteLine);
             ++result.failures;
             if (!name.problem.isEmpty())
                 m_report.write(name.problem, ReportKind::NewLine);
@@ -321,7 +333,8 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
                                : CP("Отметка сообщений как прочитанных... "),
         ReportKind::OpenLine);
     const int finished = m_device.FinishMessages(mailbox, closing);
-    m_report.write(finished == 0 ? QByteArray("OK") : errorText(finished), ReportKind::CompleteLine);
+    m_report.write(
+        finished == 0 ? QByteArray("OK") : deviceErrorText(finished, m_device), ReportKind::CompleteLine);
     // A step the device refused has its own line; a lost link is told by the line above.
     int refused = 0;
     for (int k = 0; k < closing.size(); ++k) {

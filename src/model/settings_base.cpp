@@ -20,6 +20,7 @@
 #include "tables/lx_table_sysparam.h"
 #include "tables/lx_table_timetables.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -114,8 +115,15 @@ bool SaveBase(const QString& fileName)
 bool CreateBase(const QString& fileName)
 {
     BuildBase(fileName);
-    SettingsBase::current().messageFolder.clear();
-    return SaveBase(fileName);
+    // The folder beside the file is taken as it is: files it holds belong to another base (one
+    // of the other family beside it shares the folder's name, or the base whose file is being
+    // replaced) and are not deleted. A new base names none of them.
+    const QString folder = MessageFolderFor(fileName);
+    SettingsBase::current().messageFolder = folder;
+    const bool saved = SaveBase(fileName);
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        throw LX_ERROR(CP("Невозможно создать папку: ") + Cp1251::fromUnicode(folder));
+    return saved;
 }
 
 bool OpenBase(const QString& fileName)

@@ -58,8 +58,9 @@ void DestroyBase();
 bool SaveBase(const QString& fileName);
 
 // A new base saved at once under `fileName`, as the command "Создать..." makes it: BuildBase,
-// then SaveBase with an empty message folder, so the new base starts with an empty folder of
-// its own. Raises as SaveBase does.
+// then SaveBase; the message folder beside the file becomes the base's own, created when
+// missing and otherwise kept as it is (nothing in it is deleted; the new base names none of its
+// files). Raises as SaveBase does.
 bool CreateBase(const QString& fileName);
 
 // Opens the settings file: its "ConfigID" in "DEVICEINFO" must name a device model, which

@@ -47,6 +47,11 @@ QIcon glyph(const std::function<void(QPainter&)>& paint)
 
 } // namespace
 
+void Images::paintApplicationIcon(QPainter& painter, const QRectF& area)
+{
+    paintDevice(painter, area);
+}
+
 QIcon Images::applicationIcon()
 {
     QIcon icon;

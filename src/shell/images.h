@@ -3,11 +3,17 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+class QRectF;
+
 // The program's own pictures, drawn here: the application icon, the background picture of the
 // main window, the tool-bar glyphs and the tree's state and node images.
 namespace Images {
 
 QIcon applicationIcon();
+// Paints the application icon into `area` (square) of any paint device: the window's icon,
+// and the icon files of the installed program (PNG sizes and SVG, made at build time).
+void paintApplicationIcon(QPainter& painter, const QRectF& area);
 // The background seen while no base is open, `width` × `height`.
 QPixmap background(int width, int height);
 QIcon openGlyph();

@@ -4,6 +4,7 @@
 #include "model/lx_table.h"
 #include "shell/images.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,7 +55,25 @@ void ShellTreeNode::setStateIndex(int index)
 
 void ShellTreeNode::setImageIndex(int index)
 {
+    // A table refreshing its node (after a read from the device, a mark or a field change) does
+    // not move the entered node's image to another node.
+    if (m_selectionImage)
+        return;
     m_image = index;
+    updateIcon();
+}
+
+void ShellTreeNode::enter()
+{
+    m_selectionImage = true;
+    m_image = 0;
+    updateIcon();
+}
+
+void ShellTreeNode::leave()
+{
+    m_selectionImage = true;
+    m_image = -1;
     updateIcon();
 }
 
@@ -84,13 +103,21 @@ void ShellTreeNode::deleteChildren()
 
 void ShellTreeNode::updateIcon()
 {
-    QPixmap pixmap(kImageSide * 2 + kGap, kImageSide);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.drawPixmap(0, 0, Images::stateImage(m_state));
-    p.drawPixmap(kImageSide + kGap, 0, Images::nodeImage(m_image));
-    p.end();
-    m_item->setIcon(0, QIcon(pixmap));
+    // One icon per pair of images, made once: a node that changes its images takes the shared
+    // icon, so selecting nodes makes no new pictures (nor the toolkit's copies of them).
+    static QHash<QPair<int, int>, QIcon> icons;
+    const QPair<int, int> key(m_state, m_image);
+    auto found = icons.constFind(key);
+    if (found == icons.cend()) {
+        QPixmap pixmap(kImageSide * 2 + kGap, kImageSide);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.drawPixmap(0, 0, Images::stateImage(m_state));
+        p.drawPixmap(kImageSide + kGap, 0, Images::nodeImage(m_image));
+        p.end();
+        found = icons.insert(key, QIcon(pixmap));
+    }
+    m_item->setIcon(0, *found);
 }
 
 LxTreeView::LxTreeView(QWidget* parent)
@@ -149,6 +176,18 @@ void LxTreeView::setNodeExpanded(ShellTreeNode* node, bool expanded)
     m_building = true;
     node->item()->setExpanded(expanded);
     m_building = false;
+}
+
+void LxTreeView::selectNode(ShellTreeNode* node)
+{
+    if (!node)
+        return;
+    m_building = true;
+    for (QTreeWidgetItem* above = node->item()->parent(); above; above = above->parent())
+        above->setExpanded(true);
+    setCurrentItem(node->item());
+    m_building = false;
+    setFocus();
 }
 
 void LxTreeView::toggleMark(ShellTreeNode* node)

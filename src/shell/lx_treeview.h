@@ -21,7 +21,11 @@ public:
     int stateIndex() const override { return m_state; }
     void setStateIndex(int index) override;
     int imageIndex() const override { return m_image; }
+    // The table's own image (UpdateNode); a node once entered or left keeps the image of that.
     void setImageIndex(int index) override;
+    // Selecting the node shows the first image on it, selecting another node none.
+    void enter();
+    void leave();
     TreeNode* parent() const override;
     int childCount() const override { return static_cast<int>(m_children.size()); }
     TreeNode* child(int index) const override;
@@ -39,6 +43,7 @@ private:
     std::vector<std::unique_ptr<ShellTreeNode>> m_children;
     int m_state = 1;
     int m_image = -1;
+    bool m_selectionImage = false; // the image is the one of entering or leaving
 };
 
 // The tree `lx_treeview`: read-only; nodes are selected by either mouse button; the user cannot
@@ -64,6 +69,9 @@ public:
 
     // Expands or collapses `node` as the program (with the tree-building flag set).
     void setNodeExpanded(ShellTreeNode* node, bool expanded);
+    // Selects `node` as the program, expanding its ancestors (with the tree-building flag set),
+    // so that its table's editor is shown as if the user had clicked it.
+    void selectNode(ShellTreeNode* node);
     // True only while the program expands or collapses nodes.
     bool building() const { return m_building; }
 

@@ -22,11 +22,13 @@
 #include "shell/auto_check_runner.h"
 #include "shell/device_connection.h"
 #include "shell/dialog_notifier.h"
+#include "editors/ted_empty.h"
 #include "shell/editor_panel.h"
 #include "shell/images.h"
 #include "shell/lx_treeview.h"
 #include "shell/message_boxes.h"
 #include "shell/modal_seam.h"
+#include "shell/operation_status.h"
 #include "shell/small_dialogs.h"
 
 #include <QApplication>
@@ -95,6 +97,9 @@ Tfrm_main::Tfrm_main(const Options& options, QWidget* parent)
     buildCentral();
     buildStatusBar();
     buildTray();
+    OperationStatus::install([this](const QString& text) { stStatus0->setText(text); });
+    if (m_options.serviceMode)
+        ShowServiceItems();
 
     tmr_Scan = new QTimer(this);
     tmr_Scan->setObjectName(QStringLiteral("tmr_Scan"));
@@ -125,12 +130,15 @@ Tfrm_main::~Tfrm_main()
     tmr_Scan->stop();
     EmptyTree();
     m_base.reset();
-    if (ed_empty == m_edEmpty)
-        ed_empty = nullptr;
+    if (m_settingsShown)
+        CloseSettingsBase();
+    ForgetEditors();
     if (WindowModeHook::current() == this)
         WindowModeHook::install(m_previousHook);
-    if (frm_main == this)
+    if (frm_main == this) {
         frm_main = nullptr;
+        OperationStatus::install({});
+    }
 }
 
 QSize Tfrm_main::normalSize() const
@@ -180,6 +188,10 @@ void Tfrm_main::buildMenus()
     mn_Save->setEnabled(false);
     mn_SaveAs->setEnabled(false);
     mn_FileOld->menuAction()->setVisible(false);
+    connect(mn_New, &QAction::triggered, this, &Tfrm_main::mn_NewClick);
+    connect(mn_Open, &QAction::triggered, this, &Tfrm_main::mn_OpenClick);
+    connect(mn_Save, &QAction::triggered, this, &Tfrm_main::mn_SaveClick);
+    connect(mn_SaveAs, &QAction::triggered, this, &Tfrm_main::mn_SaveAsClick);
 
     mn_Link = bar->addMenu(U("Связь"));
     mn_Link->setObjectName(QStringLiteral("mn_Link"));
@@ -263,7 +275,7 @@ void Tfrm_main::buildToolBar()
     ToolBar1->addWidget(bt_Read)->setVisible(false);
     ToolBar1->addWidget(bt_Write)->setVisible(false);
     connect(bt_Open, &QToolButton::clicked, this, &Tfrm_main::OpenBase);
-    connect(bt_Save, &QToolButton::clicked, this, &Tfrm_main::SaveBase);
+    connect(bt_Save, &QToolButton::clicked, this, &Tfrm_main::SaveShownBase);
     connect(bt_Connect, &QToolButton::clicked, this, [this] {
         if (m_connected)
             Disconnect();
@@ -410,6 +422,9 @@ void Tfrm_main::ApplyWindowMode(WindowMode mode, bool connected)
     case WindowMode::Unsaved:
     case WindowMode::NoBase: {
         const bool base = mode != WindowMode::NoBase;
+        // The base shown decides what its own commands may do.
+        const bool mailBase = base && !m_settingsShown;
+        const bool settingsBase = base && m_settingsShown;
         menuBar()->setVisible(true);
         ToolBar1->setVisible(true);
         pnl_AutoMode->hide();
@@ -441,12 +456,14 @@ void Tfrm_main::ApplyWindowMode(WindowMode mode, bool connected)
         mn_New->setEnabled(true);
         mn_OpenMailBase->setEnabled(true);
         mn_Open->setEnabled(true);
-        mn_SaveAsMailBase->setEnabled(base);
+        mn_SaveAsMailBase->setEnabled(mailBase);
         mn_Exit->setEnabled(true);
-        mn_SaveMailBase->setEnabled(mode == WindowMode::Unsaved);
+        mn_SaveMailBase->setEnabled(mailBase && mode == WindowMode::Unsaved);
+        mn_Save->setEnabled(settingsBase && mode == WindowMode::Unsaved);
+        mn_SaveAs->setEnabled(settingsBase);
         mn_ComPort->setEnabled(!usb && !connected);
         mn_DeviceType->setEnabled(!connected);
-        mn_AutoMode->setEnabled(base);
+        mn_AutoMode->setEnabled(mailBase);
 
         bt_Open->setEnabled(true);
         bt_Save->setEnabled(mode == WindowMode::Unsaved);
@@ -477,6 +494,7 @@ void Tfrm_main::ApplyWindowMode(WindowMode mode, bool connected)
     }
     }
     mn_Import->setEnabled(true);
+    DisableUnavailableCommands();
     UpdateStatusBar();
 }
 
@@ -501,6 +519,9 @@ void Tfrm_main::UpdateStatusBar()
 
 void Tfrm_main::setStatusHint(const QString& hint)
 {
+    // While a device operation runs, the panel says what is under way.
+    if (!OperationStatus::current().isEmpty())
+        return;
     stStatus0->setText(hint);
 }
 
@@ -578,12 +599,12 @@ void Tfrm_main::BuildBaseTree()
 void Tfrm_main::treeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     if (ShellTreeNode* left = LxTreeView::nodeOf(previous)) {
-        left->setImageIndex(-1);
+        left->leave();
         if (LX_TABLE* table = left->data())
             table->HideEditor();
     }
     if (ShellTreeNode* entered = LxTreeView::nodeOf(current)) {
-        entered->setImageIndex(0);
+        entered->enter();
         if (LX_TABLE* table = entered->data())
             table->ShowEditor(pnl_editor, this);
     }
@@ -601,6 +622,7 @@ void Tfrm_main::ShowSelectedEditor()
 void Tfrm_main::replaceBase(std::unique_ptr<LX_MAILACCESS_BASE> base)
 {
     EmptyTree();
+    CloseSettingsBase();
     m_base = std::move(base);
 }
 
@@ -610,6 +632,7 @@ void Tfrm_main::OpenBaseFromPath(const QString& path)
     WaitCursor wait;
     EmptyTree();
     m_base.reset();
+    CloseSettingsBase();
     try {
         m_base = LoadMailAccessBase(path);
     } catch (const LX_ERROR& error) {
@@ -719,7 +742,10 @@ void Tfrm_main::ImportBase()
     }
     if (!imported) {
         // The base that was open stays open.
-        BuildBaseTree();
+        if (m_settingsShown)
+            BuildSettingsTree();
+        else
+            BuildBaseTree();
         ApplyWindowMode(found, m_connected);
         return;
     }
@@ -757,6 +783,10 @@ bool Tfrm_main::AskSaveChanges()
         return true;
     switch (MsgWarnQuery(CP("База настроек не сохранена. Сохранить?"))) {
     case 6: // "Да"
+        if (m_settingsShown) {
+            mn_SaveClick();
+            return m_mode != WindowMode::Unsaved;
+        }
         if (m_basePath.isEmpty()) {
             SaveBaseAs();
             return m_mode != WindowMode::Unsaved;
@@ -777,9 +807,10 @@ void Tfrm_main::Connect()
     const WindowMode found = m_mode;
     ApplyWindowMode(WindowMode::Busy, m_connected);
     LinkResult result = Link::kNotConnected;
-    if (m_connection)
+    if (m_connection) {
+        const OperationStatus status(CP("Подключение к ящику..."));
         result = m_connection->CheckConnection();
-    else
+    } else
         ShowErrorBox(CP("Ошибка"), CP("Устройство не найдено"));
     ApplyWindowMode(found, result == Link::kOk);
     ShowSelectedEditor();
@@ -868,7 +899,8 @@ void Tfrm_main::showScanTime(int seconds)
 
 void Tfrm_main::EnterAutoMode()
 {
-    if (!m_base)
+    // Automatic mode checks the mailboxes of the mailbox base shown.
+    if (!m_base || m_settingsShown)
         return;
     // Changes not yet saved are remembered across automatic mode, so that they are neither
     // dropped on leaving it nor lost without the question when the program closes in it.

@@ -11,6 +11,7 @@
 class AutoCheckRunner;
 class DeviceConnection;
 class EditorPanel;
+class LX_BASE;
 class LX_MAILACCESS_BASE;
 class LX_TABLE;
 class LxTreeView;
@@ -47,6 +48,9 @@ public:
         QString workingDir;
         // Skip preparing the temp and Unsent folders (tests that only look at the window).
         bool prepareFolders = true;
+        // Service mode ("--service"): the settings-base editor's menus, items, tool-bar buttons
+        // and the device information group are shown; otherwise they are built and never shown.
+        bool serviceMode = false;
     };
 
     explicit Tfrm_main(const Options& options, QWidget* parent = nullptr);
@@ -90,6 +94,30 @@ public:
     // A check of automatic mode, when the window is in Automatic and no check is running.
     void ScanNow();
     bool checkRunning() const { return m_checkRunning; }
+
+    // The settings base (settings_base_commands.cpp). One tree shows one base at a time: opening
+    // or creating a settings base closes the mailbox base, and opening or importing a mailbox
+    // base closes the settings base, each after the unsaved-changes question of the base shown.
+    void mn_NewClick();
+    void mn_OpenClick();
+    void mn_SaveClick();
+    void mn_SaveAsClick();
+    // Opens the settings base in `path` and shows it; false (no base, NoBase) when it is refused.
+    bool OpenSettingsBaseFromPath(const QString& path);
+    // Empties the tree and builds it again from the settings base, when that is the base shown.
+    void RebuildSettingsTree();
+    // The open settings base, or null.
+    LX_BASE* settingsBase() const;
+    // The tree shows the settings base.
+    bool settingsBaseShown() const { return m_settingsShown; }
+    // Saves the base shown (the tool-bar save).
+    void SaveShownBase();
+
+    // Service mode (service_mode.cpp).
+    bool serviceMode() const { return m_options.serviceMode; }
+    // A command of the settings-base editor whose device side is not there yet stays disabled in
+    // every mode; its owner makes it available once it works.
+    void setCommandAvailable(QAction* command, bool available);
 
     LX_MAILACCESS_BASE* base() const { return m_base.get(); }
     const QString& basePath() const { return m_basePath; }
@@ -200,6 +228,19 @@ private:
     // Adds the base as the root node with its mailboxes, collapses and selects the root.
     void BuildBaseTree();
     void replaceBase(std::unique_ptr<LX_MAILACCESS_BASE> base);
+    // Root node of the settings base, its sub-tree, the root expanded and selected.
+    void BuildSettingsTree();
+    // Closes the settings base (after its question), so that a mailbox base can be shown.
+    void CloseSettingsBase();
+    // Closes the mailbox base, so that a settings base can be shown.
+    void CloseMailboxBase();
+    bool SaveSettingsBaseTo(const QString& path);
+    // The folder the settings-base file dialogs start in.
+    QString settingsDialogFolder() const;
+    void ShowServiceItems();
+    // Clears the program-wide editor pointers that name frames of this window.
+    void ForgetEditors();
+    void DisableUnavailableCommands();
     bool SaveToCurrentPath();
     void ShowSelectedEditor();
     void treeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
@@ -236,6 +277,9 @@ private:
     QWidget* m_central = nullptr;
     Ted_empty* m_edEmpty = nullptr;
     WindowModeHook* m_previousHook = nullptr;
+    // The tree shows the settings base (else the mailbox base, when one is open).
+    bool m_settingsShown = false;
+    QList<QAction*> m_unavailableCommands;
 };
 
 extern Tfrm_main* frm_main;

@@ -1,5 +1,6 @@
 #include "shell/modal_seam.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QStringList>
@@ -13,7 +14,15 @@ int ModalSeam::run(QDialog& dialog)
 {
     if (g_answerer)
         return g_answerer(dialog);
-    return dialog.exec();
+    // A box shown in the middle of an operation (its error message) is answered with the
+    // ordinary pointer, not the operation's wait cursor.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = dialog.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return result;
 }
 
 ModalSeam::Answerer ModalSeam::install(Answerer answerer)

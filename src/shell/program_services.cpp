@@ -45,6 +45,7 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     m_link->setUi(m_linkUi.get());
     m_link->setTempFolder(main.tempFolder());
     m_link->setPortSettings(main.settings().comPort(), main.settings().portDevice());
+    m_link->setStrictWaits(main.settings().consoleStrictWaits());
     m_connection = std::make_unique<LinkConnection>(*m_link, main.settings());
     m_mailboxes = std::make_unique<MailboxOperations>(*m_link);
     m_ledger = std::make_unique<DeliveryLedger>(DeliveryLedger::defaultPath());

@@ -96,6 +96,7 @@ private Q_SLOTS:
             { "AutoModeLog", "/work/dir/lxmlog.txt" },
             // Beyond the twelve:
             { "PortDevice", "" },
+            { "ConsoleStrictWaits", "0" },
             { "SMTPSecurity", "0" },
             { "SMTPLogin", "" },
         };
@@ -170,6 +171,10 @@ private Q_SLOTS:
                                    << "-1" << 1 << "-1";
         QTest::newRow("security 2") << "SMTPSecurity"
                                     << "2" << 2 << "2";
+        QTest::newRow("strict waits 1") << "ConsoleStrictWaits"
+                                        << "1" << 1 << "1";
+        QTest::newRow("strict waits as word") << "ConsoleStrictWaits"
+                                              << "yes" << 0 << "0";
     }
 
     void storedNumbers()
@@ -189,6 +194,7 @@ private Q_SLOTS:
             { "AutoModeOn", settings.autoModeOn() },
             { "AutoModeLogOn", settings.autoModeLogOn() },
             { "SMTPSecurity", settings.smtpSecurity() },
+            { "ConsoleStrictWaits", settings.consoleStrictWaits() },
         };
         QCOMPARE(read.value(name), expected);
         QCOMPARE(rawValues(m_path).value(name).toString(), storedAfter);
@@ -231,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(raw.value("autoModeIntervalMIN"), QVariant("9"));
         QVERIFY(!raw.contains("ComPort"));
         QVERIFY(!raw.contains("AutoModeIntervalMin"));
-        QCOMPARE(raw.size(), 15);
+        QCOMPARE(raw.size(), 16);
     }
 
     void storedConfigIdWithoutModelKeptUnchanged()

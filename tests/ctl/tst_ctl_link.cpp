@@ -4,6 +4,7 @@
 #include "support/pty_peer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,6 +77,52 @@ private slots:
         QVERIFY(wrong.waitForFinished(60000));
         QCOMPARE(wrong.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(wrong.readAllStandardError()), QStringLiteral("lirexctl: Ошибка 102: Неправильный пароль\n"));
+    }
+
+    // The log-in goes on as soon as the console has answered; --strict-waits (or the stored
+    // setting) makes it collect for its whole 3 s limit, as some devices need.
+    void strictWaits_data()
+    {
+        QTest::addColumn<QStringList>("global");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("strict");
+        QTest::newRow("default") << QStringList() << false << false;
+        QTest::newRow("--strict-waits") << QStringList { "--strict-waits" } << false << true;
+        QTest::newRow("stored setting") << QStringList() << true << true;
+    }
+    void strictWaits()
+    {
+        QFETCH(QStringList, global);
+        QFETCH(bool, stored);
+        QFETCH(bool, strict);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        if (stored) {
+            QDir(home.path()).mkpath("Brask");
+            QFile ini(home.filePath("Brask/Lirex.ini"));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[General]\nConsoleStrictWaits=1\n");
+        }
+        LxDeviceProcess device;
+        QString error;
+        QVERIFY2(device.start({ "--demo" }, &error), qPrintable(error));
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.path());
+        probe.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        run(probe,
+            global + QStringList { "probe", "--port", QString::fromLocal8Bit(device.devicePath), "--password", "@101:1111", "--code", "0" });
+        QVERIFY(probe.waitForFinished(60000));
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(probe.exitCode(), 0);
+        QVERIFY(!probe.readAllStandardOutput().isEmpty());
+        // The limit is 3000 ms: a strict log-in spends it, the other ends long before.
+        if (strict)
+            QVERIFY(elapsed >= 3000);
+        else
+            QVERIFY2(elapsed < 2500, qPrintable(QString::number(elapsed)));
     }
 
     void transfersAgainstLrzsz()

@@ -1,6 +1,7 @@
 // The console dialogue of the device link: answers, log-in, quitting, the connection test and
 // the waits under them, against a scripted peer on a pseudo-terminal.
 #include "link/device_link.h"
+#include "link/quit_answer.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
 #include "support/pty_peer.h"
@@ -176,11 +177,140 @@ private slots:
         if (!afterPassword.isEmpty())
             m_peer->addRule(password + "\r", afterPassword, 1);
         m_link->SetTimeout(400);
+        m_link->setStrictWaits(true);
         QElapsedTimer clock;
         clock.start();
         QTEST(m_link->Login(password), "result");
-        // The whole limit is spent collecting what the console prints after the quit string.
+        // With strict waits the whole limit is spent collecting what the console prints after
+        // the quit string.
         QVERIFY(clock.elapsed() >= 400);
+        QTEST(m_peer->all(), "sent");
+    }
+
+    // The console's answer to the quit string, judged complete or not.
+    void quitAnswerComplete_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("complete");
+        const QByteArray p = "Password: ";
+        QTest::newRow("command level") << "\r\nERR4\r\n#\r\nOK\r\n\r\n" + p << true;
+        QTest::newRow("command level, before the quit's answer") << QByteArray("\r\nERR4\r\n#") << false;
+        QTest::newRow("half-typed command answered, then the quit")
+            << "\r\n5 3 1 OK\r\n#\r\nOK\r\n\r\n" + p << true;
+        QTest::newRow("password prompt") << "\r\nERROR\r\n" + p + "\r\n" + p << true;
+        QTest::newRow("password prompt, first prompt only") << "\r\nERROR\r\n" + p << false;
+        QTest::newRow("password prompt, quit refused too")
+            << "\r\nERROR\r\n" + p + "\r\nERROR\r\n" + p << true;
+        QTest::newRow("busy") << "\r\nBUSY\r\n" + p + "\r\n" + p << true;
+        QTest::newRow("diagnostic menu") << "6\r\n\r\n" + p + "\r\n" + p << true;
+        QTest::newRow("diagnostic menu, first prompt only") << "6\r\n\r\n" + p << false;
+        QTest::newRow("diagnostic record with OK, then the menu's answer")
+            << "{I:* 13.12.26 08:00:00 LINE OK}\r\n6\r\n\r\n" + p << false;
+        QTest::newRow("diagnostic record with BUSY, then both prompts")
+            << "{C:0 13.12.26 08:00:00 BUSY TONE}6\r\n\r\n" + p + "\r\n" + p << true;
+        QTest::newRow("stale prompts, then the refusal of 6")
+            << "\r\n\r\n" + p + "\r\n" + p + "\r\nERROR\r\n" + p << false;
+        QTest::newRow("stale prompt, then the whole answer")
+            << "\r\n" + p + "\r\nERROR\r\n" + p + "\r\n" + p << true;
+        QTest::newRow("OK inside a word") << "BOOK\r\n" + p << false;
+        QTest::newRow("text after the prompt") << "\r\nERROR\r\n" + p + "\r\n" + p + "x" << false;
+        QTest::newRow("prompt without its blank") << QByteArray("\r\nOK\r\nPassword:") << false;
+        QTest::newRow("half-typed menu choice") << QByteArray("16\r\n\r\nYour choice:  quit\r\n\r\nYour choice: ")
+                                                << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void quitAnswerComplete()
+    {
+        QFETCH(QByteArray, text);
+        QTEST(QuitAnswerComplete(text), "complete");
+    }
+
+    // The log-in against consoles in every state: each logs in (or fails) as before; where the
+    // answer to the quit string is provably complete the log-in goes on at once, far inside a
+    // long limit, otherwise the limit runs out as it always did.
+    void fastLogin_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QByteArray>("stale"); // on the line before the log-in
+        QTest::addColumn<QList<QByteArray>>("afterQuit");
+        QTest::addColumn<int>("pieceDelayMs");
+        QTest::addColumn<QByteArray>("afterCr");
+        QTest::addColumn<QByteArray>("afterPassword");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("fast");
+        QTest::addColumn<QByteArray>("sent");
+        const QByteArray p = "\r\nPassword: ";
+        const QByteArray quit = "6\r quit\r";
+        const QByteArray box = "@101:1111";
+        QTest::newRow("at the password prompt") << box << QByteArray() << QList<QByteArray> { "\r\nERROR" + p, p }
+                                                << 50 << QByteArray() << QByteArray("\r\n#") << 0 << true
+                                                << quit + box + "\r";
+        QTest::newRow("at the command level")
+            << box << QByteArray() << QList<QByteArray> { "\r\nERR4\r\n#", "\r\nOK\r\n" + p } << 50 << QByteArray()
+            << QByteArray("\r\n#") << 0 << true << quit + box + "\r";
+        QTest::newRow("half-typed command at the command level")
+            << box << QByteArray() << QList<QByteArray> { "\r\nERR2\r\n#", "\r\nOK\r\n" + p } << 50
+            << QByteArray() << QByteArray("\r\n#") << 0 << true << quit + box + "\r";
+        QTest::newRow("inside the diagnostic menu")
+            << box << QByteArray()
+            << QList<QByteArray> { "{I:* 13.12.26 08:00:00 LINE OK}\r\n", "6\r", "\n" + p, p } << 50 << QByteArray()
+            << QByteArray("\r\n#") << 0 << true << quit + box + "\r";
+        QTest::newRow("busy") << box << QByteArray() << QList<QByteArray> { "\r\nBUSY" + p, p } << 50 << QByteArray()
+                              << QByteArray("\r\nBUSY" + p) << 105 << true << quit + box + "\r";
+        QTest::newRow("wrong password") << QByteArray("@101:9") << QByteArray()
+                                        << QList<QByteArray> { "\r\nERROR" + p, p } << 50 << QByteArray()
+                                        << QByteArray("\r\nERROR" + p) << 102 << true << quit + "@101:9\r";
+        QTest::newRow("prompt only after a delay")
+            << box << QByteArray() << QList<QByteArray> { QByteArray(), "\r\nERROR" + p + p } << 700 << QByteArray()
+            << QByteArray("\r\n#") << 0 << true << quit + box + "\r";
+        // A prompt left over from before counts for nothing: the refusal of the quit string
+        // that comes after it must not be taken for the answer to the password.
+        QTest::newRow("stale prompt, quit refused as well")
+            << box << p << QList<QByteArray> { "\r\nERROR" + p, "\r\nERROR" + p } << 100 << QByteArray()
+            << QByteArray("\r\n#") << 0 << true << quit + box + "\r";
+        QTest::newRow("extra line after the prompt")
+            << box << QByteArray() << QList<QByteArray> { "\r\nERROR" + p + p + "\r\nWelcome\r\n" } << 0 << p
+            << QByteArray("\r\n#") << 0 << false << quit + "\r" + box + "\r";
+        QTest::newRow("half-typed menu choice")
+            << box << QByteArray() << QList<QByteArray> { "16\r\n\r\nYour choice: ", " quit\r\n\r\nYour choice: " }
+            << 50 << QByteArray("\r\n\r\nYour choice: ") << QByteArray() << 100 << false << quit + "\r";
+        QTest::newRow("silent device") << box << QByteArray() << QList<QByteArray>() << 0 << QByteArray()
+                                       << QByteArray() << 100 << false << quit + "\r";
+    }
+    void fastLogin()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(QByteArray, stale);
+        QFETCH(QList<QByteArray>, afterQuit);
+        QFETCH(int, pieceDelayMs);
+        QFETCH(QByteArray, afterCr);
+        QFETCH(QByteArray, afterPassword);
+        QFETCH(bool, fast);
+        openLink();
+        if (!stale.isEmpty()) {
+            m_peer->write(stale);
+            QTest::qWait(50);
+        }
+        if (!afterQuit.isEmpty())
+            m_peer->addRule("6\r quit\r", afterQuit, 1, pieceDelayMs);
+        if (!afterCr.isEmpty())
+            m_peer->addRule("\r", afterCr, 1);
+        // As a device that works through its input in order, the answer to the password comes
+        // no sooner than the last piece of the answer to the quit string would.
+        if (!afterPassword.isEmpty())
+            m_peer->addRule(password + "\r", QList<QByteArray> { QByteArray(), afterPassword }, 1,
+                qMax(1, pieceDelayMs * int(afterQuit.size())));
+        // A fast log-in ends far inside a long limit; a slow one spends at least the limit.
+        const int limit = fast ? 30000 : 400;
+        m_link->SetTimeout(limit);
+        QElapsedTimer clock;
+        clock.start();
+        QTEST(m_link->Login(password), "result");
+        if (fast)
+            QVERIFY2(clock.elapsed() < limit / 2, qPrintable(QString::number(clock.elapsed())));
+        else
+            QVERIFY(clock.elapsed() >= limit);
+        QTest::qWait(20);
         QTEST(m_peer->all(), "sent");
     }
 

@@ -432,6 +432,21 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path("fresh.messages/2001")));
     }
 
+    // A folder that already holds files (a base of the other family beside the new file shares
+    // its name) keeps them: creating deletes nothing, and the new base names none of them.
+    void createBaseKeepsAnotherBasesFiles()
+    {
+        QDir().mkpath(path("share"));
+        QVERIFY(SelectModel(58));
+        QVERIFY(CreateBase(path("share/office.lyc")));
+        writeAll(path("share/office.messages/2001/hello.wav"), "RIFF1");
+        QVERIFY(SelectModel(29));
+        QVERIFY(CreateBase(path("share/office.lxc")));
+        QCOMPARE(sb().messageFolder, path("share/office.messages/"));
+        QCOMPARE(readAll(path("share/office.messages/2001/hello.wav")), QByteArray("RIFF1"));
+        QCOMPARE(field(child(sb().msgTables, 1), "Desc")->GetText(), QByteArray("-"));
+    }
+
     // Folders inside one another: nothing is lost, nothing copied on for ever.
     void nestedMessageFolders()
     {

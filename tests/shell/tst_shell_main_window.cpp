@@ -1,4 +1,5 @@
 #include "core/stored_settings.h"
+#include "editors/settings_editors.h"
 #include "mail/lx_mailaccess_base.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/report_model.h"
@@ -18,6 +19,7 @@
 #include "shell_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
@@ -29,6 +31,7 @@
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -97,6 +100,8 @@ public:
     LinkResult CheckConnection() override
     {
         ++checks;
+        if (during)
+            during();
         return answer;
     }
     void ClosePort() override { ++closes; }
@@ -104,6 +109,7 @@ public:
     void setQuiet(bool on) override { quiet = on; }
 
     LinkResult answer = Link::kOk;
+    std::function<void()> during; // runs inside the check
     int checks = 0;
     int closes = 0;
     int closeLinks = 0;
@@ -163,6 +169,7 @@ private:
         options.workingDir = m_dir.path();
         options.prepareFolders = false;
         m_window = std::make_unique<Tfrm_main>(options);
+        CreateSettingsEditors(m_window->pnl_editor);
         m_window->FirstShow();
         m_window->show();
         return *m_window;
@@ -606,6 +613,52 @@ private Q_SLOTS:
         w.ApplyWindowMode(WindowMode::Editing, true);
         QVERIFY(w.close());
         QCOMPARE(link.closeLinks, 1);
+    }
+
+    // While the connection test runs, the wait cursor shows and status panel 0 says so; a
+    // status tip meanwhile does not replace the text. Both end with the test.
+    void connectShowsWhatRuns()
+    {
+        FakeConnection link;
+        Tfrm_main& w = withBase({ "25" });
+        w.setConnection(&link);
+        QString shown;
+        bool waiting = false;
+        link.during = [&] {
+            QStatusTipEvent tip(U("Открыть базу настроек"));
+            QCoreApplication::sendEvent(&w, &tip);
+            shown = w.stStatus0->text();
+            waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        };
+        w.Connect();
+        QCOMPARE(shown, U("Подключение к ящику..."));
+        QVERIFY(waiting);
+        QCOMPARE(w.stStatus0->text(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A table that refreshes its node (as reading a mailbox does after connecting) leaves the
+    // entered image on the selected node: the root does not take it.
+    void refreshedNodesKeepTheEnteredImage()
+    {
+        FakeConnection link;
+        Tfrm_main& w = withBase({ "25", "31" });
+        w.setConnection(&link);
+        w.lx_treeview->setCurrentItem(mailboxNode(w, 1)->item());
+        link.during = [&] {
+            LX_TABLE* box = w.base()->Mailbox(1);
+            box->UpdateNode();
+            box->PropagateStateUp(box->State);
+            w.base()->Mailbox(0)->UpdateNode();
+        };
+        w.Connect();
+        QCOMPARE(w.lx_treeview->root()->imageIndex(), -1);
+        QCOMPARE(mailboxNode(w, 1)->imageIndex(), 0);
+        // A node never entered shows its table's own image.
+        QCOMPARE(mailboxNode(w, 0)->imageIndex(), int(w.base()->Mailbox(0)->ImageIndex));
+        w.lx_treeview->setCurrentItem(w.lx_treeview->root()->item());
+        QCOMPARE(w.lx_treeview->root()->imageIndex(), 0);
+        QCOMPARE(mailboxNode(w, 1)->imageIndex(), -1);
     }
 
     // The unsaved-changes question and its three answers.

@@ -1,9 +1,14 @@
 // The real program under a virtual X display (xvfb-run): it opens the demo base, enters
 // automatic mode, checks the emulator's mailboxes once, is photographed into the build folder,
 // goes back to the manual window, gets an unsaved change and is closed through the
-// unsaved-changes question. The outer test starts this same executable with "--inner" under
-// xvfb-run; the inner run drives the program with xdotool and the X protocol.
+// unsaved-changes question. In service mode ("--service") it opens a settings base through its
+// file menu and dialog, visits one node of every kind in the tree, gets a mark and is closed
+// through the question. The outer test starts this same executable with "--inner" or
+// "--inner-service" under xvfb-run; the inner run drives the program with xdotool and the X
+// protocol.
 
+#include "model/current_model.h"
+#include "model/settings_base.h"
 #include "support/lxdevice_process.h"
 
 #include <QApplication>
@@ -251,6 +256,99 @@ int runInner(const QString& work)
     return 0;
 }
 
+// Service mode: "Файл(old)" > "Открыть..." by keyboard, the file typed into the dialog, then
+// the tree walked from the root through one table of every kind, each showing its editor.
+int runInnerService(const QString& work)
+{
+    X11 x;
+    if (!x.valid()) {
+        say(QStringLiteral("no X connection"));
+        return 1;
+    }
+    const QString base = QDir(work).filePath(QStringLiteral("office.lxc"));
+    const QByteArray baseBefore = [&] {
+        QFile f(base);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    QProcess lirex;
+    lirex.setProcessChannelMode(QProcess::MergedChannels);
+    lirex.start(QStringLiteral(LIREX_BINARY_DIR "/src/lirex"), { QStringLiteral("--service") });
+    if (!lirex.waitForStarted(30000))
+        return fail(lirex, QStringLiteral("lirex did not start"));
+    const xcb_window_t main = x.waitFor(QStringLiteral("Lirex"), 60000);
+    if (!main)
+        return fail(lirex, QStringLiteral("the main window did not appear"));
+    QTest::qWait(1500);
+
+    // Alt shows the menu bar's keyboard focus on "Файл"; the next menu is the settings base's.
+    if (!type(main, { QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"),
+            QStringLiteral("Return") }))
+        return fail(lirex, QStringLiteral("xdotool failed"));
+    const xcb_window_t dialog = x.waitFor(QString::fromUtf8("Открыть конфигурацию"), 30000);
+    if (!dialog)
+        return fail(lirex, QStringLiteral("the open dialog did not come"));
+    QTest::qWait(500);
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog), QStringLiteral("type"),
+            QStringLiteral("--delay"), QStringLiteral("20"), base });
+    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Return") });
+    QElapsedTimer timer;
+    timer.start();
+    while (x.find(QString::fromUtf8("Открыть конфигурацию")) && timer.elapsed() < 30000)
+        QTest::qWait(200);
+    QTest::qWait(1500);
+
+    // The root is selected and expanded: the system parameters, the number groups, then each
+    // list with its first table (opened, visited, closed again), ending at the first mailbox.
+    // A click on the root node (the tree's first line, below the menu bar and the tool bar)
+    // gives the tree the keyboard.
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(main), QStringLiteral("100"),
+            QStringLiteral("56"), QStringLiteral("click"), QStringLiteral("1") });
+    QTest::qWait(800);
+    QStringList walk { QStringLiteral("Down"), QStringLiteral("Down") };
+    for (int list = 0; list < 5; ++list) {
+        walk << QStringLiteral("Down") << QStringLiteral("Right") << QStringLiteral("Down");
+        if (list < 4)
+            walk << QStringLiteral("Up") << QStringLiteral("Left");
+    }
+    for (int i = 0; i < walk.size(); ++i) {
+        if (!type(main, { walk.at(i) }))
+            return fail(lirex, QStringLiteral("xdotool failed"));
+        if (qEnvironmentVariableIsSet("LIREX_SMOKE_SHOTS"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(LIREX_BINARY_DIR "/shot%1.png").arg(i));
+    }
+    QTest::qWait(3000);
+    if (lirex.state() != QProcess::Running)
+        return fail(lirex, QStringLiteral("the program ended while the tree was walked"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(LIREX_BINARY_DIR "/lirex-smoke-service.png"));
+
+    // A mark on the mailbox: the base is unsaved, so closing asks.
+    if (!type(main, { QStringLiteral("space") }))
+        return fail(lirex, QStringLiteral("xdotool failed"));
+    x.askToClose(main);
+    const xcb_window_t question = x.waitFor(QString::fromUtf8("Предупреждение"), 30000);
+    if (!question)
+        return fail(lirex, QStringLiteral("the unsaved-changes question did not come (no base opened?)"));
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QString::number(question) });
+        QTest::qWait(300);
+        QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Escape") });
+        ended = lirex.waitForFinished(3000);
+    }
+    if (!ended && !lirex.waitForFinished(20000))
+        return fail(lirex, QStringLiteral("the program did not end"));
+    if (lirex.exitStatus() != QProcess::NormalExit || lirex.exitCode() != 0)
+        return fail(lirex, QStringLiteral("the program ended with %1").arg(lirex.exitCode()));
+    QFile after(base);
+    if (!after.open(QIODevice::ReadOnly) || after.readAll() != baseBefore)
+        return fail(lirex, QStringLiteral("the settings base changed although the answer was \"Нет\""));
+    say(QStringLiteral("ok"));
+    return 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the outer test
@@ -311,10 +409,54 @@ private Q_SLOTS:
         QVERIFY(QPixmap(screenshotPath()).width() > 0);
         device.terminate();
     }
+    void service()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty())
+            QSKIP("xvfb-run is not installed (Debian package xvfb, see scripts/setup): no virtual display");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed (Debian package xdotool, see scripts/setup)");
+
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QDir dir(work.path());
+        QVERIFY(dir.mkpath(QStringLiteral("config/Brask")) && dir.mkpath(QStringLiteral("data"))
+            && dir.mkpath(QStringLiteral("tmp")));
+        {
+            QSettings settings(dir.filePath(QStringLiteral("config/Brask/Lirex.ini")), QSettings::IniFormat);
+            settings.setValue("ConfigID", 29);
+            settings.setValue("ComPort", 1);
+            settings.setValue("AutoModeOn", 0);
+        }
+        QVERIFY(SelectModel(29));
+        QVERIFY(CreateBase(dir.filePath(QStringLiteral("office.lxc"))));
+        DestroyBase();
+        CurrentModel::instance().reset();
+
+        QProcess inner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("TEMP"), dir.filePath(QStringLiteral("tmp")));
+        env.remove(QStringLiteral("DISPLAY"));
+        inner.setProcessEnvironment(env);
+        inner.setProcessChannelMode(QProcess::ForwardedChannels);
+        inner.start(xvfb,
+            { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                QCoreApplication::applicationFilePath(), QStringLiteral("--inner-service"), work.path() });
+        QVERIFY(inner.waitForStarted(30000));
+        QVERIFY2(inner.waitForFinished(280000), "the smoke run did not end");
+        QCOMPARE(inner.exitCode(), 0);
+    }
 };
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && qstrcmp(argv[1], "--inner-service") == 0) {
+        QGuiApplication app(argc, argv);
+        return runInnerService(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc >= 3 && qstrcmp(argv[1], "--inner") == 0) {
         QGuiApplication app(argc, argv);
         return runInner(QString::fromLocal8Bit(argv[2]));

@@ -13,6 +13,7 @@
 #include "model/lx_message.h"
 #include "model/notifier.h"
 #include "shell/modal_seam.h"
+#include "shell/operation_status.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,13 +74,9 @@ QString minutesSeconds(qint64 seconds)
     return QString::asprintf("%i:%02i", int(seconds / 60), int(seconds % 60));
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// What status panel 0 says while the window's device operations run.
+const char* const kConnecting = "Подключение к ящику...";
+const char* const kDownloading = "Загрузка сообщения...";
 
 } // namespace
 
@@ -375,7 +372,7 @@ void Ted_mailaccess::loadMailbox(LX_TABLE* table)
     bool read = false;
     if (isConnected() && m_device) {
         const BusyScope busy(this, true);
-        const WaitCursor wait;
+        const OperationStatus status(CP(kConnecting));
         read = m_device->ReadMailbox(*m_table) == Link::kOk;
     }
 
@@ -566,7 +563,7 @@ QString Ted_mailaccess::makeFileReady()
     const int index = m_selected;
     if (m_device) {
         const BusyScope busy(this, true);
-        const WaitCursor wait;
+        const OperationStatus status(CP(kDownloading));
         // Found by its descriptor: the list may have closed up since it was read.
         m_device->DownloadMessage(*m_table, { index, message->GetValue() }, folder, u(name), true);
     }
@@ -649,7 +646,14 @@ void Ted_mailaccess::tmr_MailTimer()
     const qint64 position = m_player->positionMs();
     if (length > 0)
         setTrackBar(int(qBound(qint64(0), position * 1000 / length, qint64(1000))));
-    showTrackTime(int(position / 1000));
+    // The played time to the nearest second, so that the label keeps pace with the track bar
+    // (whole seconds alone stood up to a second behind it and never reached the length), and
+    // never past the duration the label shows beside it.
+    qint64 seconds = (qMax(qint64(0), position) + 500) / 1000;
+    int duration = 0;
+    if (const LX_MESSAGE* message = messageValue(m_selected); message && message->MessageDurationSeconds(duration))
+        seconds = qMin(seconds, qint64(duration));
+    showTrackTime(int(seconds));
 }
 
 void Ted_mailaccess::tb_MailChange()
@@ -753,7 +757,7 @@ void Ted_mailaccess::bt_MessageDeleteClick()
     {
         const BusyScope busy(this, true);
         {
-            const WaitCursor wait;
+            const OperationStatus status(CP(kConnecting));
             // Found by its descriptor: the list may have closed up since it was read.
             QList<MessageStep> steps { { { index, messageValue(index) ? messageValue(index)->GetValue() : "-" },
                 MessageStep::Action::Delete } };
@@ -773,7 +777,7 @@ void Ted_mailaccess::bt_MessageClearBoxClick()
         return;
     const BusyScope busy(this, true);
     {
-        const WaitCursor wait;
+        const OperationStatus status(CP(kConnecting));
         m_device->ClearMailbox(*m_table);
     }
     loadMailbox(m_table);
@@ -793,6 +797,6 @@ void Ted_mailaccess::bt_MailboxSettingsClick()
     if (!frm_mailsettings->edit(*m_table))
         return;
     const BusyScope busy(this, true);
-    const WaitCursor wait;
+    const OperationStatus status(CP(kConnecting));
     m_device->WriteMailbox(*m_table);
 }

@@ -10,12 +10,14 @@
 #include "model/lx_message.h"
 #include "scripted_mailbox.h"
 #include "shell/modal_seam.h"
+#include "shell/operation_status.h"
 #include "support/capture_notifier.h"
 #include "support/fake_message_sender.h"
 #include "support/modal_driver.h"
 #include "support/scripted_wav_player.h"
 #include "support/smtp_test_server.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileSystemModel>
@@ -316,7 +318,8 @@ private slots:
         m_player->advanceTo(10000);
         m_window->tmr_MailTimer();
         QCOMPARE(m_window->tb_Mail->value(), 500);
-        QCOMPARE(m_window->lbl_TimeTrack->text(), QStringLiteral("0:10/0:02"));
+        // Never past the message's duration.
+        QCOMPARE(m_window->lbl_TimeTrack->text(), QStringLiteral("0:02/0:02"));
 
         // Pause and continue from the track bar's position.
         m_window->mp_MailPause->click();
@@ -355,6 +358,76 @@ private slots:
         QVERIFY(m_window->mp_MailPlay->isEnabled());
         QVERIFY(!m_window->mp_MailStop->isEnabled());
         QCOMPARE(m_window->selectedIndex(), 0);
+    }
+
+    // While playing, the label keeps pace with the track bar: the played time to the nearest
+    // second, never past the duration shown beside it (message 0 lasts 2 s).
+    void trackLabelKeepsPace_data()
+    {
+        QTest::addColumn<int>("lengthMs");
+        QTest::addColumn<int>("positionMs");
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("start") << 2000 << 0 << 0 << "0:00/0:02";
+        QTest::newRow("under half a second") << 2000 << 499 << 249 << "0:00/0:02";
+        QTest::newRow("half a second") << 2000 << 500 << 250 << "0:01/0:02";
+        QTest::newRow("near the end") << 2000 << 1600 << 800 << "0:02/0:02";
+        QTest::newRow("at the end") << 2000 << 2000 << 1000 << "0:02/0:02";
+        QTest::newRow("sound longer than the whole seconds") << 2900 << 2800 << 965 << "0:02/0:02";
+    }
+    void trackLabelKeepsPace()
+    {
+        QFETCH(int, lengthMs);
+        QFETCH(int, positionMs);
+        load();
+        m_player->length = lengthMs;
+        m_window->mp_MailPlay->click();
+        QCOMPARE(m_player->state(), WavPlayer::State::Playing);
+        m_player->advanceTo(positionMs);
+        m_window->tmr_MailTimer();
+        QTEST(m_window->tb_Mail->value(), "bar");
+        QTEST(m_window->lbl_TimeTrack->text(), "label");
+    }
+
+    // Each device operation shows the wait cursor and says in the status panel what runs, until
+    // it ends.
+    void deviceOperationsShowWhatRuns_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("load") << "load" << QStringList { "read" } << "Подключение к ящику...";
+        QTest::newRow("play a new message") << "play" << QStringList { "dl 5000" } << "Загрузка сообщения...";
+        QTest::newRow("delete") << "delete" << QStringList { "del 5000", "read" } << "Подключение к ящику...";
+    }
+    void deviceOperationsShowWhatRuns()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        if (action != "load")
+            load();
+        m_device.calls.clear();
+        QStringList shown;
+        QList<bool> waiting;
+        const OperationStatus::Display previous = OperationStatus::install([&](const QString& t) {
+            shown.append(t);
+            waiting.append(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        });
+        if (action == "load")
+            load();
+        else if (action == "play")
+            m_window->mp_MailPlay->click();
+        else
+            m_window->bt_MessageDeleteClick();
+        OperationStatus::install(previous);
+        QTEST(m_device.calls, "calls");
+        // Shown with the wait cursor when the operation starts, taken away when it ends.
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown.first(), text);
+        QVERIFY(waiting.first());
+        QCOMPARE(shown.last(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(OperationStatus::current(), QString());
     }
 
     // With the media framework's player the message plays to its end; the timer then shows the

@@ -5,6 +5,7 @@
 #include "model/current_model.h"
 #include "model/table_editors.h"
 #include "scripted_mailbox.h"
+#include "shell/device_connection.h"
 #include "shell/dialog_notifier.h"
 #include "shell/editor_panel.h"
 #include "shell/lx_treeview.h"
@@ -94,6 +95,33 @@ private Q_SLOTS:
         m_editor->pc_Mail->setCurrentWidget(m_editor->ts_Settings);
         m_editor->me_FwdEmail->setText(QStringLiteral("owner@example.com"));
         QCOMPARE(m_window->currentMode(), WindowMode::Unsaved);
+    }
+
+    // Connecting with a mailbox selected reads it; the selected node keeps the entered image and
+    // the root does not take it.
+    void connectingKeepsTheEnteredImage()
+    {
+        struct AnsweringDevice final : DeviceConnection {
+            LinkResult CheckConnection() override { return Link::kOk; }
+            void ClosePort() override { }
+            void CloseLink() override { }
+            void setQuiet(bool) override { }
+        } connection;
+        LxTreeView* tree = m_window->lx_treeview;
+        auto* first = static_cast<ShellTreeNode*>(tree->root()->child(0));
+        tree->setCurrentItem(first->item());
+        m_device.messages = { { "0:77:8000:070815103000", true } };
+        m_device.calls.clear();
+        m_window->setConnection(&connection);
+        m_window->Connect();
+        QVERIFY(m_window->connected());
+        QCOMPARE(m_device.calls, QStringList { QStringLiteral("read") });
+        QCOMPARE(m_editor->lbl_TotalMessages->text(), QStringLiteral("Всего сообщений: 1"));
+        QCOMPARE(tree->selectedNode(), first);
+        QCOMPARE(first->imageIndex(), 0);
+        QCOMPARE(tree->root()->imageIndex(), -1);
+        m_window->Disconnect();
+        m_window->setConnection(nullptr);
     }
 };
 
