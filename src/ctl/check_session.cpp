@@ -6,6 +6,7 @@
 #include "link/mailbox_device.h"
 #include "mail/auto_check.h"
 #include "mail/health_monitor.h"
+#include "mail/delivery_ledger.h"
 #include "mail/lx_mailaccess_base.h"
 #include "mail/mailbox_base_file.h"
 #include "mail/report_model.h"
@@ -115,6 +116,8 @@ int CheckSession::open(const QString& command, QStringList args)
     m_check->setSendAbort([this] { m_sender->abort(); });
     m_health = std::make_unique<HealthMonitor>(alertSettings(m_settings), WorkFolders::PrepareUnsentFolder());
     m_check->setHealthMonitor(m_health.get());
+    m_ledger = std::make_unique<DeliveryLedger>(DeliveryLedger::defaultPath());
+    m_check->setLedger(m_ledger.get());
     return -1;
 }
 

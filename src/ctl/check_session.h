@@ -10,6 +10,7 @@
 
 class AutoCheck;
 class HealthMonitor;
+class DeliveryLedger;
 class LX_MAILACCESS_BASE;
 class MailboxDevice;
 class ReportModel;
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<MailboxDevice> m_device;
     std::unique_ptr<SmtpSender> m_sender;
     std::unique_ptr<ReportModel> m_report;
+    std::unique_ptr<DeliveryLedger> m_ledger;
     QTemporaryDir m_temp;
     std::unique_ptr<HealthMonitor> m_health;
     std::unique_ptr<AutoCheck> m_check;

@@ -5,9 +5,10 @@
 
 // One automatic check without a window: every mailbox of the base, then the Unsent folder,
 // quiet, with the stored settings. The report lines go to standard output as they are
-// finished. Exit status 0 when every step succeeded, 1 when any failed (or the check was
-// stopped by SIGINT/SIGTERM, which end it at its next wait), 2 for a wrong usage or a base
-// that cannot be opened.
+// finished. Exit status 0 when every step succeeded, 1 when any failed (a refused mark as read
+// or deletion, a device that another check kept in use for a minute, or a check stopped by
+// SIGINT/SIGTERM, which end it at its next wait), 2 for a wrong usage or a base that cannot be
+// opened.
 
 namespace {
 

@@ -18,6 +18,7 @@ namespace {
 
         bool quiet() const override { return m_operations.quiet(); }
         void setQuiet(bool on) override { m_operations.setQuiet(on); }
+        QString devicePath() const override { return m_operations.devicePath(); }
         LinkResult ReadMailbox(LX_TABLE_MAILACCESS& table) override
         {
             return m_operations.ReadMailbox(table);
@@ -31,6 +32,15 @@ namespace {
             QString* savedPath = nullptr) override
         {
             return m_operations.DownloadMailboxMessage(table, code, folder, wanted, markRead, savedPath);
+        }
+        LinkResult DownloadMessage(LX_TABLE_MAILACCESS& table, const MailboxMessage& message,
+            const QString& folder, const QString& wanted, bool markRead, QString* savedPath = nullptr) override
+        {
+            return m_operations.DownloadMessage(table, message, folder, wanted, markRead, savedPath);
+        }
+        LinkResult FinishMessages(LX_TABLE_MAILACCESS& table, QList<MessageStep>& steps) override
+        {
+            return m_operations.FinishMessages(table, steps);
         }
         LinkResult DeleteMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code) override
         {

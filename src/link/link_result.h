@@ -25,6 +25,8 @@ inline constexpr LinkResult kNoSuchFile = 103;
 inline constexpr LinkResult kAudioFailed = 104;
 inline constexpr LinkResult kBusy = 105;
 inline constexpr LinkResult kNotConnected = 106;
+// The mailbox no longer holds the message (its owner deleted it meanwhile): nothing to do.
+inline constexpr LinkResult kMessageGone = 107;
 } // namespace Link
 
 // What a table-level step answers after the error dialogue.

@@ -41,6 +41,8 @@ QByteArray linkResultText(LinkResult r)
         return CP("Устройство занято");
     case Link::kNotConnected:
         return CP("Устройство не обнаружено");
+    case Link::kMessageGone:
+        return CP("Сообщение удалено из ящика");
     default:
         return CP("Ошибка устройства");
     }

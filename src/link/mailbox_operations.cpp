@@ -56,6 +56,31 @@ int messageNumber(const QByteArray& code)
     return code.mid(1, 3).toInt();
 }
 
+// Gives the file received into `folder` the wanted name; answers its path. The wanted name is
+// built from what the device told about the message: only a plain file name in the folder is
+// taken, never a path.
+QString renameReceived(const QString& folder, const QString& received, const QString& wanted)
+{
+    QString saved = QDir(folder).filePath(received);
+    const QString wantedName = QFileInfo(wanted).fileName();
+    if (!wantedName.isEmpty() && wantedName != QLatin1String(".") && wantedName != QLatin1String("..")
+        && wantedName == wanted && wantedName != received) {
+        const QString target = QDir(folder).filePath(wantedName);
+        if (QFile::rename(saved, target))
+            saved = target;
+    }
+    return saved;
+}
+
+// A failure of the link itself, after which no further command of the log-in is tried.
+bool linkBroken(LinkResult r)
+{
+    return r >= Link::kNoAnswer;
+}
+
+// How often a download is made again when the list closed up under the transfer.
+constexpr int kDownloadAttempts = 3;
+
 } // namespace
 
 MailboxOperations::MailboxOperations(DeviceLink& link)
@@ -164,17 +189,7 @@ LinkResult MailboxOperations::DownloadMailboxMessage(LX_TABLE_MAILACCESS& table,
     }
     m_link.setMailDownloadMode(false);
     QuitAndClose();
-
-    // The wanted name is built from what the device told about the message: only a plain
-    // file name in the folder is taken, never a path.
-    QString saved = QDir(folder).filePath(received);
-    const QString wantedName = QFileInfo(wanted).fileName();
-    if (!wantedName.isEmpty() && wantedName != QLatin1String(".") && wantedName != QLatin1String("..")
-        && wantedName == wanted && wantedName != received) {
-        const QString target = QDir(folder).filePath(wantedName);
-        if (QFile::rename(saved, target))
-            saved = target;
-    }
+    const QString saved = renameReceived(folder, received, wanted);
     if (savedPath)
         *savedPath = saved;
     return Link::kOk;
@@ -242,4 +257,160 @@ LinkResult MailboxOperations::ClearMailbox(LX_TABLE_MAILACCESS& table)
     }
     QuitAndClose();
     return Link::kOk;
+}
+
+void MailboxOperations::clearNewFlag(LX_TABLE_MAILACCESS& table, int slot)
+{
+    LX_RECORD* flag = table.FindRecord("RTIsNew[" + QByteArray::number(slot) + "]");
+    if (flag) {
+        KeepDocumentState keep(table);
+        flag->SetValue("0");
+    }
+}
+
+LinkResult MailboxOperations::locate(const MailboxMessage& message, int preferred, int& slot)
+{
+    slot = -1;
+    m_link.SetTimeout(kMailboxLimitMs);
+    QByteArray value;
+    const LinkResult r = m_link.ReadObject("0", value);
+    if (r != Link::kOk)
+        return r;
+    LX_TABLE_MAILACCESS current("0", "0", "0", nullptr);
+    {
+        KeepDocumentState keep(current);
+        current.SetDeviceText(value);
+    }
+    slot = MailboxMessage::findSlot(current, message.descriptor, preferred);
+    return Link::kOk;
+}
+
+LinkResult MailboxOperations::DownloadMessage(LX_TABLE_MAILACCESS& table, const MailboxMessage& message,
+    const QString& folder, const QString& wanted, bool markRead, QString* savedPath)
+{
+    LinkResult r = MailboxLogin(table);
+    if (r != Link::kOk)
+        return r;
+    m_link.setMailDownloadMode(true);
+    QString received;
+    int slot = -1;
+    r = locate(message, message.slot, slot);
+    for (int attempt = 1; r == Link::kOk; ++attempt) {
+        if (slot < 0) {
+            r = Link::kMessageGone;
+            break;
+        }
+        received.clear();
+        m_link.SetTimeout(kMailboxLimitMs);
+        r = m_link.DownloadMessageFile(MailboxMessage::codeOfSlot(slot), folder, received);
+        if (r == Link::kNoSuchFile && attempt < kDownloadAttempts) {
+            // The slot emptied under the command: look for the message again.
+            r = locate(message, slot, slot);
+            continue;
+        }
+        if (r != Link::kOk)
+            break;
+        // The slot must still hold the message: a list that closed up during the transfer
+        // leaves audio of unknown origin, which is thrown away and fetched again.
+        int after = -1;
+        r = locate(message, slot, after);
+        if (r == Link::kOk && after == slot)
+            break;
+        QFile::remove(QDir(folder).filePath(received));
+        received.clear();
+        if (r == Link::kOk && attempt == kDownloadAttempts)
+            r = Link::kFileNotFound;
+        slot = after;
+    }
+    if (r != Link::kOk) {
+        m_link.setMailDownloadMode(false);
+        QuitAndClose();
+        showError(r == Link::kMessageGone ? CP("Сообщение удалено из ящика до загрузки")
+                                          : CP("Ошибка при загрузке сообщения"));
+        return r;
+    }
+    if (markRead) {
+        m_link.SetTimeout(kMailboxLimitMs);
+        if (m_link.WriteParam(QByteArray::number(6000 + slot), "0") == Link::kOk
+            && MailboxMessage::findSlot(table, message.descriptor, message.slot) == message.slot)
+            clearNewFlag(table, message.slot);
+    }
+    m_link.setMailDownloadMode(false);
+    QuitAndClose();
+    const QString saved = renameReceived(folder, received, wanted);
+    if (savedPath)
+        *savedPath = saved;
+    return Link::kOk;
+}
+
+LinkResult MailboxOperations::FinishMessages(LX_TABLE_MAILACCESS& table, QList<MessageStep>& steps)
+{
+    LinkResult r = MailboxLogin(table);
+    QByteArray value;
+    if (r == Link::kOk) {
+        m_link.SetTimeout(kMailboxLimitMs);
+        r = m_link.ReadObject("0", value);
+        if (r != Link::kOk) {
+            showAnswerError(r);
+            QuitAndClose();
+        }
+    }
+    if (r != Link::kOk) {
+        for (MessageStep& step : steps)
+            step.result = r;
+        return r;
+    }
+    LX_TABLE_MAILACCESS current("0", "0", "0", nullptr);
+    {
+        KeepDocumentState keep(current);
+        current.SetDeviceText(value);
+    }
+    QList<int> found;
+    QList<int> marks;
+    QList<int> deletions;
+    for (int i = 0; i < steps.size(); ++i) {
+        found.append(MailboxMessage::findSlot(current, steps[i].message.descriptor, steps[i].message.slot));
+        (steps[i].action == MessageStep::Action::MarkRead ? marks : deletions).append(i);
+    }
+    // Highest slot first, so that a device which closes the gap after each deletion cannot
+    // make a later slot name another message.
+    std::stable_sort(deletions.begin(), deletions.end(), [&](int a, int b) { return found[a] > found[b]; });
+
+    LinkResult broken = Link::kOk;
+    for (const int i : marks + deletions) {
+        MessageStep& step = steps[i];
+        if (broken != Link::kOk) {
+            step.result = broken;
+            continue;
+        }
+        if (found[i] < 0) {
+            step.result = Link::kMessageGone;
+            continue;
+        }
+        m_link.SetTimeout(kMailboxLimitMs);
+        if (step.action == MessageStep::Action::MarkRead) {
+            step.result = m_link.WriteParam(QByteArray::number(6000 + found[i]), "0");
+            if (step.result == Link::kOk
+                && MailboxMessage::findSlot(table, step.message.descriptor, step.message.slot) == step.message.slot)
+                clearNewFlag(table, step.message.slot);
+        } else {
+            step.result = m_link.DeleteDeviceFile(MailboxMessage::codeOfSlot(found[i]));
+        }
+        if (linkBroken(step.result))
+            broken = step.result;
+    }
+    QuitAndClose();
+
+    LinkResult first = Link::kOk;
+    bool deletionFailed = false;
+    for (const MessageStep& step : steps) {
+        if (step.result == Link::kOk || step.result == Link::kMessageGone)
+            continue;
+        if (first == Link::kOk)
+            first = step.result;
+        deletionFailed = deletionFailed || step.action == MessageStep::Action::Delete;
+    }
+    if (first != Link::kOk)
+        showError(deletionFailed ? CP("Ошибка при удалении сообщения") : CP("Ошибка при отметке сообщения"));
+    return first;
 }

@@ -1,5 +1,6 @@
 #include "mail/auto_check.h"
 
+#include "link/device_lock.h"
 #include "link/mailbox_device.h"
 #include "mail/health_monitor.h"
 #include "mail/lx_mailaccess_base.h"
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <memory>
 
 AutoCheck::AutoCheck(
     MailboxDevice& device, MessageSender& sender, Report& report, QString tempFolder, QString unsentFolder)
@@ -22,6 +24,7 @@ AutoCheck::AutoCheck(
     , m_tempFolder(std::move(tempFolder))
     , m_unsentFolder(std::move(unsentFolder))
     , m_now([] { return QDateTime::currentDateTime(); })
+    , m_deviceWaitMs(DeviceLock::kWaitMs)
 {
 }
 
@@ -82,6 +85,8 @@ void AutoCheck::stop()
     if (!m_running)
         return;
     m_stop = true;
+    if (m_deviceLock)
+        m_deviceLock->cancel();
     m_device.stop();
     if (m_abortSend)
         m_abortSend();
@@ -102,10 +107,25 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
     report.write(headerLine(m_now(), basePath), ReportKind::NewLine);
     MailboxPass pass(m_device, m_sender, report, m_tempFolder, m_unsentFolder);
     pass.setClock(m_now);
+    pass.setLedger(m_ledger);
     pass.setStopRequested([this] { return m_stop; });
+
+    // The device stays this check's own from the first mailbox to the last.
+    const QString devicePath = m_device.devicePath();
+    std::unique_ptr<DeviceLock> deviceLock;
+    bool deviceFree = true;
+    if (!devicePath.isEmpty() && base.MailboxCount() > 0) {
+        deviceLock = std::make_unique<DeviceLock>(devicePath);
+        m_deviceLock = deviceLock.get();
+        deviceFree = deviceLock->lock(m_deviceWaitMs);
+        if (!deviceFree && !m_stop) {
+            report.write(CP("Устройство занято другой проверкой"), ReportKind::NewLine);
+            ++result.failures;
+        }
+    }
     // Base order; the count is read each time round, so a base that shrank under a wait (it
     // cannot while the window is busy, but the engine does not rely on that) is not overrun.
-    for (int i = 0; i < base.MailboxCount() && !m_stop; ++i) {
+    for (int i = 0; deviceFree && i < base.MailboxCount() && !m_stop; ++i) {
         LX_TABLE_MAILACCESS* mailbox = base.Mailbox(i);
         if (!mailbox)
             continue;
@@ -115,6 +135,8 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
         ++result.mailboxes;
         result.failures += passResult.failures;
     }
+    m_deviceLock = nullptr;
+    deviceLock.reset();
     if (!m_stop) {
         // The window program and the headless watch may share the Unsent folder: one Unsent
         // pass at a time, so that no parked message goes out twice.
@@ -132,9 +154,10 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
     if (m_stop) {
         result.stopped = true;
         report.write(CP("Проверка прервана"), ReportKind::NewLine);
-    } else if (m_health) {
-        // A stopped check says nothing about the device or the server: only a finished one
-        // counts for the health of the checks.
+    } else if (m_health && deviceFree) {
+        // A stopped check says nothing about the device or the server, nor does one that found
+        // the device in the hands of another check (which keeps the health itself): only a
+        // finished one counts for the health of the checks.
         m_health->afterCheck(result, m_sender, report);
     }
 

@@ -9,6 +9,8 @@
 #include <functional>
 
 class HealthMonitor;
+class DeviceLock;
+class DeliveryLedger;
 class LX_MAILACCESS_BASE;
 class MailboxDevice;
 class MessageSender;
@@ -43,6 +45,12 @@ struct CheckResult {
 // stop the check), then the Unsent pass. The device link is quiet for the duration of the
 // check (its previous quiet state comes back afterwards); the sends are quiet.
 //
+// One check per device across processes: before its first mailbox the check takes the device's
+// lock (DeviceLock, keyed by MailboxDevice::devicePath()), waiting up to a minute for another
+// check to end; when the device stays in use it writes "Устройство занято другой проверкой",
+// counts a failure, skips the mailboxes (the next interval tries again) and still runs the
+// Unsent pass, which needs no device.
+//
 // Checks never overlap: run() called while a check runs (from an event handled during one of
 // its waits) returns at once with `ran` false.
 //
@@ -61,6 +69,10 @@ public:
 
     // The clock of the header line, the fallback names and "today" (tests fix it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // The delivery ledger of the passes; null (the default) keeps none. Not owned.
+    void setLedger(DeliveryLedger* ledger) { m_ledger = ledger; }
+    // How long the check waits for a device in use (tests shorten it).
+    void setDeviceWaitMs(int ms) { m_deviceWaitMs = ms; }
     // Aborts the running send (SmtpSender::abort); called by stop().
     void setSendAbort(std::function<void()> abort) { m_abortSend = std::move(abort); }
     // Keeps the health of the checks and sends the alerts after each check that was not
@@ -85,6 +97,9 @@ private:
     std::function<QDateTime()> m_now;
     std::function<void()> m_abortSend;
     HealthMonitor* m_health = nullptr;
+    DeliveryLedger* m_ledger = nullptr;
+    int m_deviceWaitMs;
+    DeviceLock* m_deviceLock = nullptr; // while run() holds or waits for it
     bool m_running = false;
     bool m_stop = false;
 };

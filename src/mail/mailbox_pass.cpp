@@ -1,6 +1,7 @@
 #include "mail/mailbox_pass.h"
 
 #include "link/mailbox_device.h"
+#include "mail/delivery_ledger.h"
 #include "mail/forwarding.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/report.h"
@@ -148,14 +149,15 @@ MailboxPass::MessageName MailboxPass::nameOf(
     return name;
 }
 
-int MailboxPass::download(LX_TABLE_MAILACCESS& mailbox, const QByteArray& code, const QString& fileName)
+int MailboxPass::download(LX_TABLE_MAILACCESS& mailbox, const MailboxMessage& message, const QString& fileName)
 {
     const QString staging = m_tempFolder + QLatin1String(kStagingFolder);
     QDir().mkpath(staging);
     const QString staged = staging + fileName;
     QFile::remove(staged);
     QString savedPath;
-    const int result = m_device.DownloadMailboxMessage(mailbox, code, staging, fileName, true, &savedPath);
+    // Not marked read here: only once the message is kept, in the closing log-in.
+    const int result = m_device.DownloadMessage(mailbox, message, staging, fileName, false, &savedPath);
     if (savedPath.isEmpty())
         savedPath = staged;
     if (result != 0) {
@@ -238,23 +240,45 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
     const QByteArray folderText = textOf(mailbox, "PCDownloadPath");
     const QByteArray address = textOf(mailbox, "PCFwdEmail");
 
-    QList<QByteArray> toDelete;
+    // The closing log-in's work: every kept message (and every message the ledger knows as
+    // delivered) is deleted, or marked read when messages stay on the device.
+    QList<MessageStep> closing;
+    QByteArrayList closingNames;
+    const auto close = [&](const MailboxMessage& message, const QByteArray& fileName) {
+        MessageStep step;
+        step.message = message;
+        step.action = deleteAfter ? MessageStep::Action::Delete : MessageStep::Action::MarkRead;
+        closing.append(step);
+        closingNames.append(fileName);
+    };
     int running = 1;
     for (const int i : fresh) {
         if (stopRequested()) {
             result.stopped = true;
             return result;
         }
-        const QByteArray code = QByteArray::number(5000 + i);
+        const MailboxMessage message { i, valueOf(mailbox, "RTMessages[" + QByteArray::number(i) + "]") };
         m_report.write(CP("Загрузка сообщения ") + QByteArray::number(running++) + '/'
                 + QByteArray::number(fresh.size()) + "... ",
             ReportKind::OpenLine);
         const MessageName name = nameOf(mailbox, i, owner);
+        if (m_ledger && m_ledger->delivered(ownerValue, message.descriptor)) {
+            // Delivered by an earlier check whose mark or deletion did not happen.
+            m_report.write(CP("Сообщение уже доставлено ранее"), ReportKind::CompleteLine);
+            close(message, name.fileName);
+            continue;
+        }
         const QString fileName = Cp1251::toUnicode(name.fileName);
         const QString tempPath = m_tempFolder + fileName;
         // A file of the message's name in the temp folder is complete: only finished files get
         // there. It is used without a download.
-        const int got = QFileInfo(tempPath).isFile() ? 0 : download(mailbox, code, fileName);
+        const int got = QFileInfo(tempPath).isFile() ? 0 : download(mailbox, message, fileName);
+        if (got == Link::kMessageGone) {
+            // Its owner deleted it meanwhile: nothing of it was kept, nothing is left to do.
+            m_report.write(CP("Сообщение ") + name.fileName + CP(" удалено из ящика до загрузки"),
+                ReportKind::CompleteLine);
+            continue;
+        }
         if (got != 0) {
             m_report.write(deviceErrorText(got, m_device), ReportKind::CompleteLine);
             ++result.failures;
@@ -274,44 +298,69 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
         }
 
         bool kept = false;
-        if (saveLocal)
-            kept = saveLocally(tempPath, folderText, result) || kept;
+        if (saveLocal && saveLocally(tempPath, folderText, result)) {
+            kept = true;
+            remember(DeliveryLedger::Kind::Saved, ownerValue, message.descriptor, folderText);
+        }
         if (forward) {
             const ForwardResult sent = ForwardMessage(m_sender, m_report, m_unsentFolder, tempPath,
                 name.fileName, name.dateText, address, ownerValue);
             if (sent != ForwardResult::Sent)
                 ++result.failures;
-            kept = sent != ForwardResult::NotKept || kept;
-        }
-        if (kept)
-            ++result.kept;
-        else
-            ++result.notKept;
-        if (deleteAfter) {
-            if (kept) {
-                toDelete.append(code);
-            } else {
-                m_report.write(CP("Сообщение оставлено в устройстве: оно не сохранено и не отправлено"),
-                    ReportKind::NewLine);
+            if (sent != ForwardResult::NotKept) {
+                kept = true;
+                remember(sent == ForwardResult::Sent ? DeliveryLedger::Kind::Sent : DeliveryLedger::Kind::Parked,
+                    ownerValue, message.descriptor, address);
             }
+        }
+        if (kept) {
+            ++result.kept;
+            close(message, name.fileName);
+        } else {
+            ++result.notKept;
+            // Not marked read either: the next check fetches it again.
+            m_report.write(CP("Сообщение оставлено в устройстве: оно не сохранено и не отправлено"),
+                ReportKind::NewLine);
         }
         QFile::remove(tempPath);
     }
 
-    if (deleteAfter) {
-        if (stopRequested()) {
-            result.stopped = true;
-            return result;
-        }
-        m_report.write(CP("Удаление сообщений из устройства... "), ReportKind::OpenLine);
-        const int deleted = m_device.DeleteMailboxMessages(mailbox, toDelete);
-        if (deleted == 0) {
-            m_report.write("OK", ReportKind::CompleteLine);
-        } else {
-            m_report.write(deviceErrorText(deleted, m_device), ReportKind::CompleteLine);
-            ++result.failures;
-            result.stopped = stopRequested();
-        }
+    if (!deleteAfter && closing.isEmpty())
+        return result;
+    if (stopRequested()) {
+        result.stopped = true;
+        return result;
+    }
+    m_report.write(deleteAfter ? CP("Удаление сообщений из устройства... ")
+                               : CP("Отметка сообщений как прочитанных... "),
+        ReportKind::OpenLine);
+    const int finished = m_device.FinishMessages(mailbox, closing);
+    m_report.write(
+        finished == 0 ? QByteArray("OK") : deviceErrorText(finished, m_device), ReportKind::CompleteLine);
+    // A step the device refused has its own line; a lost link is told by the line above.
+    int refused = 0;
+    for (int k = 0; k < closing.size(); ++k) {
+        const LinkResult r = closing[k].result;
+        if (r == 0 || r == Link::kMessageGone || r >= Link::kNoAnswer)
+            continue;
+        const bool deletion = closing[k].action == MessageStep::Action::Delete;
+        m_report.write(CP("Сообщение ") + closingNames[k]
+                + (deletion ? CP(" не удалено из устройства: ") : CP(" не отмечено как прочитанное: "))
+                + errorText(r),
+            ReportKind::NewLine);
+        ++refused;
+    }
+    if (finished != 0) {
+        result.failures += std::max(refused, 1);
+        result.stopped = stopRequested();
     }
     return result;
+}
+
+void MailboxPass::remember(
+    DeliveryLedger::Kind kind, const QByteArray& owner, const QByteArray& descriptor, const QByteArray& where)
+{
+    if (m_ledger && !m_ledger->record(kind, owner, descriptor, where))
+        m_report.write(CP("Не удалось записать журнал доставки ") + Cp1251::fromUnicode(m_ledger->path()),
+            ReportKind::NewLine);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/delivery_ledger.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -7,6 +9,7 @@
 
 class LX_TABLE_MAILACCESS;
 class MailboxDevice;
+struct MailboxMessage;
 class MessageSender;
 class Report;
 
@@ -33,10 +36,23 @@ struct MailboxPassResult {
 //   "Отправка сообщения на owner@example.org... OK"
 //   "Удаление сообщений из устройства... OK"
 //
-// Nothing is lost:
-//   - a message is deleted from the device only when it is kept somewhere: its local copy was
-//     written, or the e-mail server accepted it, or it was parked in the Unsent folder; a
-//     message kept nowhere stays on the device and the report says so;
+// Nothing is lost, mislabelled or delivered twice:
+//   - a message is known by its descriptor, never by its slot alone: the device keeps working
+//     between the pass's log-ins (callers leave messages, owners delete them by telephone and
+//     the list closes up), so the log-in that downloads a message finds it in the device's
+//     current list first and confirms it after the transfer; a message deleted meanwhile is
+//     left alone ("Сообщение <file name> удалено из ящика до загрузки"). Audio is never kept
+//     under another message's name;
+//   - a message is marked read, or deleted, only once it is kept somewhere: its local copy was
+//     written, or the e-mail server accepted it, or it was parked in the Unsent folder. This
+//     happens in one closing log-in after the downloads ("Удаление сообщений из
+//     устройства... " with deletion on, "Отметка сообщений как прочитанных... " without),
+//     where each message is again found by its descriptor. A message kept nowhere stays new on
+//     the device and the report says so. A refused " setp " or " del " is a failed step with a
+//     line of its own ("Сообщение <file name> не удалено из устройства: Ошибка 3");
+//   - every delivery is written into the delivery ledger; a message that the device still
+//     shows as new although the ledger knows it as delivered is not delivered again, only
+//     marked read or deleted ("Загрузка сообщения 1/1... Сообщение уже доставлено ранее");
 //   - files appear in the temp folder and in the download folder only once complete (a
 //     download lands in a private staging folder first, a local copy is written under a
 //     temporary name and renamed), so a dropped line never leaves a part of a message where a
@@ -56,6 +72,8 @@ public:
 
     // Asked before every step; true ends the pass there.
     void setStopRequested(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
+    // Where deliveries are recorded and looked up; null (the default) keeps no ledger. Not owned.
+    void setLedger(DeliveryLedger* ledger) { m_ledger = ledger; }
     // The clock of the fallback names and of "today" in the e-mail subject (tests fix it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
@@ -73,7 +91,10 @@ private:
 
     MessageName nameOf(const LX_TABLE_MAILACCESS& mailbox, int index, const QByteArray& owner) const;
     // Downloads into the staging folder and moves the complete file into the temp folder.
-    int download(LX_TABLE_MAILACCESS& mailbox, const QByteArray& code, const QString& fileName);
+    int download(LX_TABLE_MAILACCESS& mailbox, const MailboxMessage& message, const QString& fileName);
+    // Adds a delivery to the ledger; a ledger that cannot be written is reported.
+    void remember(DeliveryLedger::Kind kind, const QByteArray& owner, const QByteArray& descriptor,
+        const QByteArray& where);
     // Copies the message into the download folder; true when the copy is complete there.
     bool saveLocally(const QString& tempPath, const QByteArray& folderText, MailboxPassResult& result);
     bool stopRequested() const { return m_stopRequested && m_stopRequested(); }
@@ -83,6 +104,7 @@ private:
     Report& m_report;
     QString m_tempFolder; // ends in "/"
     QString m_unsentFolder; // ends in "/"
+    DeliveryLedger* m_ledger = nullptr;
     std::function<bool()> m_stopRequested;
     std::function<QDateTime()> m_now;
 };

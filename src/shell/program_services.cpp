@@ -4,6 +4,8 @@
 #include "link/device_link.h"
 #include "mail/auto_check.h"
 #include "mail/health_monitor.h"
+#include "mail/delivery_ledger.h"
+#include "link/locked_mailbox_device.h"
 #include "link/mailbox_operations.h"
 #include "link/ui/tfrm_read.h"
 #include "mail/secret_store.h"
@@ -53,6 +55,9 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     m_link->setStrictWaits(main.settings().consoleStrictWaits());
     m_connection = std::make_unique<LinkConnection>(*m_link, main.settings());
     m_mailboxes = std::make_unique<MailboxOperations>(*m_link);
+    m_ledger = std::make_unique<DeliveryLedger>(DeliveryLedger::defaultPath());
+    m_accessDevice = std::make_unique<LockedMailboxDevice>(
+        *m_mailboxes, [link](const QByteArray& text) { link->ui().showError(text); });
     main.setConnection(m_connection.get());
     main.setCheckRunner(this);
     m_deviceTools = new DeviceToolsCommands(main, *m_link);
@@ -61,10 +66,11 @@ ProgramServices::ProgramServices(Tfrm_main& main)
         ed_mailaccess_window = new Ted_mailaccess(main.pnl_editor);
         ed_mailaccess_window->hide();
     }
-    ed_mailaccess_window->setDevice(m_mailboxes.get());
+    ed_mailaccess_window->setDevice(m_accessDevice.get());
     ed_mailaccess_window->setConnectedSource([&main] { return main.connected(); });
     ed_mailaccess_window->setSenderSource([this] { return sender(); });
     ed_mailaccess_window->setTempFolder(main.tempFolder());
+    ed_mailaccess_window->setLedger(m_ledger.get());
     ed_mailaccess = ed_mailaccess_window;
 }
 
@@ -74,8 +80,10 @@ ProgramServices::~ProgramServices()
     m_main.setCheckRunner(nullptr);
     if (ed_mailaccess == ed_mailaccess_window.data())
         ed_mailaccess = nullptr;
-    if (ed_mailaccess_window)
+    if (ed_mailaccess_window) {
         ed_mailaccess_window->setDevice(nullptr);
+        ed_mailaccess_window->setLedger(nullptr);
+    }
     delete m_deviceTools.data();
     m_link->setUi(nullptr);
     if (frm_read)
@@ -111,6 +119,7 @@ void ProgramServices::RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath
     // The alert settings in force when the check starts serve it, like the SMTP settings.
     m_health->setSettings(alertSettings(m_main.settings()));
     check.setHealthMonitor(m_health.get());
+    check.setLedger(m_ledger.get());
     m_check = &check;
     check.run(base, basePath);
     m_check = nullptr;

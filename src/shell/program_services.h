@@ -11,6 +11,8 @@ class DeviceLink;
 class DeviceToolsCommands;
 class HealthMonitor;
 class LinkConnection;
+class DeliveryLedger;
+class LockedMailboxDevice;
 class MailboxOperations;
 class MessageSender;
 class ShellLinkUi;
@@ -52,6 +54,10 @@ private:
     std::unique_ptr<DeviceLink> m_link;
     std::unique_ptr<LinkConnection> m_connection;
     std::unique_ptr<MailboxOperations> m_mailboxes;
+    // The access window's operations: each holds the device's lock.
+    std::unique_ptr<LockedMailboxDevice> m_accessDevice;
+    // Deliveries of the automatic mode and e-mails sent by hand.
+    std::unique_ptr<DeliveryLedger> m_ledger;
     std::vector<std::unique_ptr<SmtpSender>> m_senders;
     AutoCheck* m_check = nullptr;
     QPointer<DeviceToolsCommands> m_deviceTools;

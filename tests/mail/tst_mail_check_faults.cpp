@@ -71,7 +71,7 @@ private Q_SLOTS:
     }
 
     // The download folder cannot be made and nothing else keeps the message: it stays on the
-    // device.
+    // device, new, so that a later check fetches it.
     void folderNotCreatable()
     {
         QVERIFY(startDevice({ { "25", "63" } }));
@@ -84,7 +84,7 @@ private Q_SLOTS:
             QByteArrayList({ line("Загрузка сообщения 1/1... OK"), line("Не удалось создать папку ", dl),
                 line("Сообщение оставлено в устройстве: оно не сохранено и не отправлено"),
                 line("Удаление сообщений из устройства... OK") }));
-        QCOMPARE(deviceCounts("25"), qMakePair(1, 0));
+        QCOMPARE(deviceCounts("25"), qMakePair(1, 1));
     }
 };
 

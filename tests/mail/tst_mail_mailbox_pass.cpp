@@ -214,12 +214,14 @@ private Q_SLOTS:
         const MailboxPassResult result = runPass();
         QCOMPARE(m_report->lines(),
             QByteArrayList({ connectLine("25", "OK"), countLine(2, 2), downloadLine(1, 2, "OK"),
-                savedLine(dl), downloadLine(2, 2, "OK"), savedLine(dl) }));
+                savedLine(dl), downloadLine(2, 2, "OK"), savedLine(dl), CP("Отметка сообщений как прочитанных... OK") }));
         QCOMPARE(result.failures, 0);
         QCOMPARE(entries(dl), QStringList({ kName1, kName2 }));
         QVERIFY(readAll(dl + '/' + kName1) == wav1);
         QVERIFY(readAll(dl + '/' + kName2) == wav2);
-        // Downloaded means read: a second pass finds nothing new even though nothing was deleted.
+        // Kept means read, in one closing log-in: a second pass finds nothing new even though
+        // nothing was deleted.
+        QCOMPARE(m_device->calls.last(), QStringLiteral("mark 25 6000,6001"));
         QVERIFY(!m_device->mailboxes["25"].messages[0].isNew);
         QVERIFY(!m_device->mailboxes["25"].messages[1].isNew);
     }
@@ -288,9 +290,13 @@ private Q_SLOTS:
         m_device->deleteFailAt = 0;
         setMailboxSettings(*m_box, "25", true, false, true, folder("dl").toUtf8());
         const MailboxPassResult result = runPass();
-        QCOMPARE(m_report->lines().last(), deleteLine(CP("Ошибка 3")));
+        // The refused deletion has a line of its own; the other one is still made.
+        QCOMPARE(m_report->lines().mid(m_report->lines().size() - 2),
+            QByteArrayList({ deleteLine(CP("Ошибка 3")),
+                CP("Сообщение ") + QByteArray(kName2) + CP(" не удалено из устройства: Ошибка 3") }));
         QCOMPARE(result.failures, 1);
         QCOMPARE(m_device->calls.last(), QStringLiteral("delete 25 5001,5000"));
+        QCOMPARE(m_device->mailboxes["25"].messages.size(), 1);
     }
 
     // A file of the message's name in the temp folder (left by the mailbox access window) is

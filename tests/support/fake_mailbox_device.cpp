@@ -116,6 +116,114 @@ LinkResult FakeMailboxDevice::DownloadMailboxMessage(LX_TABLE_MAILACCESS& table,
     return 0;
 }
 
+int FakeMailboxDevice::slotOf(const Mailbox& box, const QByteArray& descriptor, int preferred)
+{
+    const QByteArray wanted = MailboxMessage::identity(descriptor);
+    const auto holds = [&](int i) { return MailboxMessage::identity(box.messages[i].descriptor) == wanted; };
+    if (preferred >= 0 && preferred < box.messages.size() && holds(preferred))
+        return preferred;
+    for (int i = 0; i < box.messages.size(); ++i) {
+        if (holds(i))
+            return i;
+    }
+    return -1;
+}
+
+LinkResult FakeMailboxDevice::DownloadMessage(LX_TABLE_MAILACCESS& table, const MailboxMessage& message,
+    const QString& folder, const QString& wanted, bool markRead, QString* savedPath)
+{
+    const QByteArray owner = table.FindRecord("OwnerNum")->GetText();
+    Mailbox* box = nullptr;
+    const QString path = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + wanted;
+    const LinkResult begun = begin(QStringLiteral("download %1 %2").arg(owner, message.code()), table, &box);
+    if (begun == Link::kStopped) {
+        QFile part(path);
+        if (part.open(QIODevice::WriteOnly))
+            part.write("RIFF....WAVE");
+        return begun;
+    }
+    if (begun)
+        return begun;
+    const int slot = slotOf(*box, message.descriptor, message.slot);
+    if (slot < 0)
+        return Link::kMessageGone;
+    Message& found = box->messages[slot];
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Link::kNoSuchFile;
+    if (const LinkResult failure = downloadFailures.value(owner + ' ' + message.code())) {
+        file.write(found.wav.left(found.wav.size() / 2));
+        return failure;
+    }
+    file.write(found.wav);
+    file.close();
+    if (markRead) {
+        found.isNew = false;
+        setRecord(table, "RTIsNew[" + QByteArray::number(message.slot) + "]", "0");
+    }
+    if (savedPath)
+        *savedPath = path;
+    return 0;
+}
+
+LinkResult FakeMailboxDevice::FinishMessages(LX_TABLE_MAILACCESS& table, QList<MessageStep>& steps)
+{
+    const QByteArray owner = table.FindRecord("OwnerNum")->GetText();
+    QList<int> found;
+    QList<int> deletions;
+    QStringList deleteCodes;
+    QStringList markCodes;
+    const Mailbox& before = mailboxes[owner];
+    for (int i = 0; i < steps.size(); ++i) {
+        found.append(slotOf(before, steps[i].message.descriptor, steps[i].message.slot));
+        if (steps[i].action == MessageStep::Action::Delete)
+            deletions.append(i);
+        else if (found[i] >= 0)
+            markCodes.append(QString::number(6000 + found[i]));
+    }
+    std::sort(deletions.begin(), deletions.end(), [&](int a, int b) { return found[a] > found[b]; });
+    for (const int i : deletions) {
+        if (found[i] >= 0)
+            deleteCodes.append(QString::number(5000 + found[i]));
+    }
+    const QString call = !markCodes.isEmpty() && deletions.isEmpty()
+        ? QStringLiteral("mark %1 %2").arg(owner, markCodes.join(','))
+        : QStringLiteral("delete %1 %2").arg(owner, deleteCodes.join(','));
+    Mailbox* box = nullptr;
+    if (const LinkResult r = begin(call, table, &box)) {
+        for (MessageStep& step : steps)
+            step.result = r;
+        return r;
+    }
+    LinkResult first = 0;
+    for (int i = 0; i < steps.size(); ++i) {
+        MessageStep& step = steps[i];
+        if (step.action != MessageStep::Action::MarkRead)
+            continue;
+        step.result = found[i] < 0 ? Link::kMessageGone : markFailure;
+        if (step.result == 0)
+            box->messages[found[i]].isNew = false;
+    }
+    for (const int i : deletions) {
+        MessageStep& step = steps[i];
+        if (found[i] < 0) {
+            step.result = Link::kMessageGone;
+            continue;
+        }
+        step.result = deleteFailure && m_deletions++ == deleteFailAt ? deleteFailure : 0;
+    }
+    // Deleted last, highest slot first, so the slots above stay valid.
+    for (const int i : deletions) {
+        if (found[i] >= 0 && steps[i].result == 0)
+            box->messages.removeAt(found[i]);
+    }
+    for (const MessageStep& step : steps) {
+        if (first == 0 && step.result != 0 && step.result != Link::kMessageGone)
+            first = step.result;
+    }
+    return first;
+}
+
 LinkResult FakeMailboxDevice::DeleteMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code)
 {
     return DeleteMailboxMessages(table, { code });

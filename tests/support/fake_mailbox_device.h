@@ -35,6 +35,7 @@ public:
     QMap<QByteArray, LinkResult> downloadFailures; // by "owner code"
     LinkResult deleteFailure = 0;
     int deleteFailAt = 0; // the deletion (0-based) at which deleteFailure strikes
+    LinkResult markFailure = 0; // answered by every " setp " of the closing log-in
     // Called as each operation begins with its call text; may call stop(), which makes that
     // operation end at its "next wait" with 101.
     std::function<void(const QString& call)> onOperation;
@@ -52,6 +53,12 @@ public:
     LinkResult WriteMailbox(LX_TABLE_MAILACCESS& table) override;
     LinkResult DownloadMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code,
         const QString& folder, const QString& wanted, bool markRead, QString* savedPath = nullptr) override;
+    // Finds the message by its descriptor, as the device link does; "download 25 5001" names
+    // the slot the caller knew.
+    LinkResult DownloadMessage(LX_TABLE_MAILACCESS& table, const MailboxMessage& message, const QString& folder,
+        const QString& wanted, bool markRead, QString* savedPath = nullptr) override;
+    // "delete 25 5002,5000" (current slots, highest first) or "mark 25 6001".
+    LinkResult FinishMessages(LX_TABLE_MAILACCESS& table, QList<MessageStep>& steps) override;
     LinkResult DeleteMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code) override;
     LinkResult DeleteMailboxMessages(LX_TABLE_MAILACCESS& table, const QList<QByteArray>& codes) override;
     LinkResult ClearMailbox(LX_TABLE_MAILACCESS& table) override;
@@ -63,6 +70,9 @@ public:
 private:
     // Begins an operation: the hook, the stop flag, the log-in. 0 to go on.
     LinkResult begin(const QString& call, LX_TABLE_MAILACCESS& table, Mailbox** box);
+
+    // The slot of `box` holding the message of `descriptor`, -1 when none.
+    static int slotOf(const Mailbox& box, const QByteArray& descriptor, int preferred);
 
     bool m_quiet = false;
     bool m_stop = false;

@@ -276,6 +276,28 @@ QByteArray ControlServer::execute(const QByteArray& line)
         m_state.save();
         return "OK " + QByteArray::number(m_state.messages.at(static_cast<size_t>(m)).size() - 1);
     }
+    if (command == "phone-delete") {
+        // phone-delete OWNER NAME|SLOT: the owner deletes a message by telephone. Unlike a
+        // deletion on the console, the list closes up at once, also under a running session.
+        const int m = m_state.findMailboxByOwner(arg);
+        if (m < 0)
+            return "ERR no mailbox in use has that owner number";
+        const QByteArray which = words.value(2);
+        QList<DeviceMessage>& list = m_state.messages.at(static_cast<size_t>(m));
+        int slot = -1;
+        for (int i = 0; i < list.size() && slot < 0; ++i) {
+            if (!list.at(i).deleted && list.at(i).name == which)
+                slot = i;
+        }
+        const int number = which.toInt(&ok);
+        if (slot < 0 && ok && number >= 0 && number < list.size() && !list.at(number).deleted)
+            slot = number;
+        if (slot < 0)
+            return "ERR the mailbox holds no such message";
+        list.removeAt(slot);
+        m_state.save();
+        return "OK " + QByteArray::number(slot);
+    }
     if (command == "save") {
         m_state.save();
         return "OK";

@@ -2,6 +2,7 @@
 
 #include "editors/qt_wav_player.h"
 #include "link/mailbox_device.h"
+#include "mail/delivery_ledger.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/message_sender.h"
 #include "mail/ui/tfrm_dir.h"
@@ -563,7 +564,8 @@ QString Ted_mailaccess::makeFileReady()
     if (m_device) {
         const BusyScope busy(this, true);
         const OperationStatus status(CP(kDownloading));
-        m_device->DownloadMailboxMessage(*m_table, messageCode(index), folder, u(name), true);
+        // Found by its descriptor: the list may have closed up since it was read.
+        m_device->DownloadMessage(*m_table, { index, message->GetValue() }, folder, u(name), true);
     }
     // The mark shows what the mailbox now says of the message (a failed download leaves it new).
     if (QTableWidgetItem* mark = grd_Messages->item(index, 0)) {
@@ -729,6 +731,11 @@ void Ted_mailaccess::bt_MessageEmailClick()
         return;
     const QByteArray address = Cp1251::fromUnicode(frm_Email->text());
     const int index = m_selected;
+    const QByteArray owner = m_table->FindRecord("OwnerNum")->GetValue();
+    const QByteArray descriptor = messageValue(index) ? messageValue(index)->GetValue() : QByteArray();
+    const QByteArray again = m_ledger ? m_ledger->resendQuestion(owner, descriptor) : QByteArray();
+    if (!again.isEmpty() && (!confirm(u(again)) || m_selected != index))
+        return;
     const QString path = makeFileReady();
     if (path.isEmpty() || m_selected != index)
         return;
@@ -738,7 +745,8 @@ void Ted_mailaccess::bt_MessageEmailClick()
     const QByteArray subject = CP("Голосовое сообщение на ящик ")
         + m_table->FindRecord("OwnerNum")->GetValue() + CP(" в ") + dateText(messageValue(index));
     const BusyScope busy(this, false);
-    sender->SendMessage(address, subject, path, false);
+    if (sender->SendMessage(address, subject, path, false).ok && m_ledger)
+        m_ledger->record(DeliveryLedger::Kind::Sent, owner, descriptor, address);
 }
 
 void Ted_mailaccess::bt_MessageDeleteClick()
@@ -750,7 +758,10 @@ void Ted_mailaccess::bt_MessageDeleteClick()
         const BusyScope busy(this, true);
         {
             const OperationStatus status(CP(kConnecting));
-            m_device->DeleteMailboxMessage(*m_table, messageCode(index));
+            // Found by its descriptor: the list may have closed up since it was read.
+            QList<MessageStep> steps { { { index, messageValue(index) ? messageValue(index)->GetValue() : "-" },
+                MessageStep::Action::Delete } };
+            m_device->FinishMessages(*m_table, steps);
         }
         loadMailbox(m_table);
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class DeliveryLedger;
 class LX_MESSAGE;
 class LX_TABLE_MAILACCESS;
 class MailboxDevice;
@@ -45,6 +46,9 @@ public:
     // The e-mail sender with the settings in force at the time of a send (may answer null:
     // nothing is sent). The sender must outlive the send.
     void setSenderSource(std::function<MessageSender*()> sender) { m_sender = std::move(sender); }
+    // The delivery ledger: a message e-mailed before is e-mailed again only when the user says
+    // so, and every e-mail sent here is added. Null: none. Not owned.
+    void setLedger(DeliveryLedger* ledger) { m_ledger = ledger; }
     // The program's temp folder.
     void setTempFolder(const QString& folder) { m_tempFolder = folder; }
     // Replaces the player (by default the media framework's).
@@ -154,6 +158,7 @@ private:
     MailboxDevice* m_device = nullptr;
     std::function<bool()> m_connected;
     std::function<MessageSender*()> m_sender;
+    DeliveryLedger* m_ledger = nullptr;
     QString m_tempFolder;
     std::unique_ptr<WavPlayer> m_player;
     QString m_saveFolder;

@@ -86,6 +86,24 @@ public:
         return Link::kOk;
     }
 
+    // Slots never move here: each step goes to the slot it names.
+    LinkResult FinishMessages(LX_TABLE_MAILACCESS& table, QList<MessageStep>& steps) override
+    {
+        LinkResult first = Link::kOk;
+        for (MessageStep& step : steps) {
+            if (step.action == MessageStep::Action::Delete) {
+                step.result = DeleteMailboxMessage(table, step.message.code());
+            } else {
+                calls.append(QStringLiteral("setp ") + QString::number(6000 + step.message.slot));
+                if (step.message.slot >= 0 && step.message.slot < messages.size())
+                    messages[step.message.slot].isNew = false;
+            }
+            if (first == Link::kOk)
+                first = step.result;
+        }
+        return first;
+    }
+
     LinkResult ClearMailbox(LX_TABLE_MAILACCESS&) override
     {
         calls.append(QStringLiteral("clear"));

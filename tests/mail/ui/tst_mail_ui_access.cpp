@@ -1,4 +1,5 @@
 #include "editors/qt_wav_player.h"
+#include "mail/delivery_ledger.h"
 #include "mail/lx_table_mailaccess.h"
 #include "mail/smtp_sender.h"
 #include "mail/ui/ted_mailaccess.h"
@@ -11,6 +12,7 @@
 #include "shell/modal_seam.h"
 #include "shell/operation_status.h"
 #include "support/capture_notifier.h"
+#include "support/fake_message_sender.h"
 #include "support/modal_driver.h"
 #include "support/scripted_wav_player.h"
 #include "support/smtp_test_server.h"
@@ -608,6 +610,47 @@ private slots:
         QVERIFY(m_device.calls.isEmpty());
     }
 
+    // A message that the ledger knows as e-mailed is e-mailed again only when the user says so;
+    // every e-mail sent by hand goes into the ledger.
+    void emailAgainAsksFirst_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::newRow("send again") << true;
+        QTest::newRow("do not") << false;
+    }
+    void emailAgainAsksFirst()
+    {
+        QFETCH(bool, again);
+        QTemporaryDir dir;
+        DeliveryLedger ledger(dir.filePath("ledger.txt"));
+        ledger.setClock([] { return QDateTime(QDate(2026, 12, 12), QTime(10, 5)).toUTC(); });
+        QVERIFY(ledger.record(DeliveryLedger::Kind::Sent, "25", "7:79:300000:070816120000", "boss@example.com"));
+        FakeMessageSender sender;
+        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
+        m_window->setLedger(&ledger);
+        load();
+        m_window->selectMessage(2); // the same message, in another slot now
+        ModalDriver driver;
+        driver.expect([](QWidget* window) {
+            auto* dialog = qobject_cast<Tfrm_Email*>(window);
+            QVERIFY(dialog);
+            dialog->me_01->setText(QStringLiteral("owner@example.com"));
+            dialog->bt_OK->click();
+        });
+        driver.expect([again](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->text(),
+                QStringLiteral("Сообщение уже отправлено на boss@example.com 12.12.2026 10:05. Отправить ещё раз?"));
+            box->button(again ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        });
+        m_window->bt_MessageEmail->click();
+        QVERIFY(driver.done());
+        QCOMPARE(sender.sends.size(), again ? 1 : 0);
+        QCOMPARE(ledger.entries().size(), again ? 2 : 1);
+        QCOMPARE(ledger.entries().last().where, again ? QByteArray("owner@example.com") : QByteArray("boss@example.com"));
+    }
+
     void deleteSelectsTheSameOrThePreviousMessage_data()
     {
         QTest::addColumn<int>("index");
@@ -935,6 +978,10 @@ private slots:
                 const QString& w, bool m, QString* s) override
             {
                 return inner->DownloadMailboxMessage(t, c, f, w, m, s);
+            }
+            LinkResult FinishMessages(LX_TABLE_MAILACCESS& t, QList<MessageStep>& s) override
+            {
+                return inner->FinishMessages(t, s);
             }
             LinkResult DeleteMailboxMessage(LX_TABLE_MAILACCESS& t, const QByteArray& c) override
             {
