@@ -7,6 +7,8 @@
 
 QtScanTimer::QtScanTimer()
 {
+    // A coarse timer may fire up to 5 % early: the first check would come before its 3 s.
+    m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         if (onTimeout)
             onTimeout();

@@ -105,6 +105,7 @@ Tfrm_main::Tfrm_main(const Options& options, QWidget* parent)
     tmr_Scan = new QTimer(this);
     tmr_Scan->setObjectName(QStringLiteral("tmr_Scan"));
     tmr_Scan->setSingleShot(true);
+    tmr_Scan->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     connect(tmr_Scan, &QTimer::timeout, this, &Tfrm_main::tmr_ScanTimer);
 
     // Creation step: the working folders, the port number, the mode, the editor panels.
