@@ -41,6 +41,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include "bench_emulator.h"
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -129,6 +131,16 @@ public:
         return timed(
             [&] { return m_inner.DownloadMailboxMessage(table, code, folder, wanted, markRead, savedPath); });
     }
+    LinkResult DownloadMessage(LX_TABLE_MAILACCESS& table, const MailboxMessage& message, const QString& folder,
+        const QString& wanted, bool markRead, QString* savedPath = nullptr) override
+    {
+        return timed([&] { return m_inner.DownloadMessage(table, message, folder, wanted, markRead, savedPath); });
+    }
+    LinkResult FinishMessages(LX_TABLE_MAILACCESS& table, QList<MessageStep>& steps) override
+    {
+        return timed([&] { return m_inner.FinishMessages(table, steps); });
+    }
+    QString devicePath() const override { return m_inner.devicePath(); }
     LinkResult DeleteMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code) override
     {
         return timed([&] { return m_inner.DeleteMailboxMessage(table, code); });
@@ -153,57 +165,6 @@ private:
         return r;
     }
     MailboxDevice& m_inner;
-};
-
-class Emulator {
-public:
-    bool start(const QString& stateDir)
-    {
-        QString program = qEnvironmentVariable("LIREX_LXDEVICE");
-        if (program.isEmpty())
-            program = QStringLiteral(LIREX_LXDEVICE_PATH);
-        process.setReadChannel(QProcess::StandardOutput);
-        process.start(program, { "--state", stateDir, "--baud", "38400" });
-        if (!process.waitForStarted(20000))
-            return false;
-        devicePath = readLine();
-        controlPath = readLine();
-        return !devicePath.isEmpty() && !controlPath.isEmpty();
-    }
-    ~Emulator()
-    {
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-    QByteArray control(const QByteArray& command)
-    {
-        QLocalSocket socket;
-        socket.connectToServer(controlPath);
-        if (!socket.waitForConnected(10000))
-            return {};
-        socket.write(command + '\n');
-        socket.flush();
-        while (!socket.canReadLine()) {
-            if (!socket.waitForReadyRead(20000))
-                return {};
-        }
-        return socket.readLine().trimmed();
-    }
-
-    QProcess process;
-    QString devicePath;
-    QString controlPath;
-
-private:
-    QString readLine()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!process.canReadLine() && clock.elapsed() < 60000)
-            process.waitForReadyRead(1000);
-        return QString::fromLocal8Bit(process.readLine().trimmed());
-    }
 };
 
 void BM_CheckAtLineRate(benchmark::State& state)
@@ -232,7 +193,7 @@ void BM_CheckAtLineRate(benchmark::State& state)
     wavFile.close();
 
     Emulator emulator;
-    if (!emulator.start(stateDir)) {
+    if (!emulator.start(Emulator::pacedArgs(stateDir))) {
         state.SkipWithError("lxdevice did not start");
         return;
     }

@@ -32,6 +32,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include "bench_emulator.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -45,54 +47,6 @@ QString programPath(const char* variable, const char* built)
     const QString fromEnvironment = qEnvironmentVariable(variable);
     return fromEnvironment.isEmpty() ? QString::fromLocal8Bit(built) : fromEnvironment;
 }
-
-class Emulator {
-public:
-    bool start(const QStringList& args)
-    {
-        process.setReadChannel(QProcess::StandardOutput);
-        process.start(programPath("LIREX_LXDEVICE", LIREX_LXDEVICE_PATH), args);
-        if (!process.waitForStarted(20000))
-            return false;
-        device = readLine();
-        control = readLine();
-        return !device.isEmpty() && !control.isEmpty();
-    }
-    ~Emulator()
-    {
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-    QByteArray command(const QByteArray& line)
-    {
-        QLocalSocket socket;
-        socket.connectToServer(control);
-        if (!socket.waitForConnected(10000))
-            return {};
-        socket.write(line + '\n');
-        socket.flush();
-        while (!socket.canReadLine()) {
-            if (!socket.waitForReadyRead(20000))
-                return {};
-        }
-        return socket.readLine().trimmed();
-    }
-
-    QProcess process;
-    QString device;
-    QString control;
-
-private:
-    QString readLine()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!process.canReadLine() && clock.elapsed() < 60000)
-            process.waitForReadyRead(1000);
-        return QString::fromLocal8Bit(process.readLine().trimmed());
-    }
-};
 
 QStringList emulatorArgs(const QString& stateDir, int baud)
 {
@@ -118,7 +72,7 @@ void BM_Probe(benchmark::State& state)
     QStringList args;
     if (strict)
         args << "--strict-waits";
-    args << "probe" << "--port" << emulator.device << "--password" << "8261" << "--code" << "90";
+    args << "probe" << "--port" << emulator.devicePath << "--password" << "8261" << "--code" << "90";
     double total = 0;
     double start = 0;
     for (auto _ : state) {
@@ -225,7 +179,7 @@ void BM_AccessWindowPlay(benchmark::State& state)
     QDir().mkpath(dir.filePath("temp"));
 
     DeviceLink link;
-    link.setPortSettings(0, emulator.device);
+    link.setPortSettings(0, emulator.devicePath);
     link.setTempFolder(dir.filePath("temp"));
     link.setStrictWaits(strict);
     link.setQuiet(true);
@@ -245,7 +199,7 @@ void BM_AccessWindowPlay(benchmark::State& state)
     double fileReady = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QByteArray added = emulator.command("add-message 101 " + QFile::encodeName(audio.fileName()) + " new");
+        const QByteArray added = emulator.control("add-message 101 " + QFile::encodeName(audio.fileName()) + " new");
         if (!added.startsWith("OK")) {
             state.SkipWithError("the emulator refused the message");
             return;

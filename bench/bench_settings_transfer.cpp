@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "bench_emulator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -38,40 +40,6 @@
 namespace {
 
 constexpr double kBytesPerSecond = 38400.0 / 11.0;
-
-class Emulator {
-public:
-    bool start(const QString& stateDir)
-    {
-        QString program = qEnvironmentVariable("LIREX_LXDEVICE");
-        if (program.isEmpty())
-            program = QStringLiteral(LIREX_LXDEVICE_PATH);
-        process.setReadChannel(QProcess::StandardOutput);
-        process.start(program, { "--state", stateDir, "--baud", "38400" });
-        if (!process.waitForStarted(20000))
-            return false;
-        devicePath = readLine();
-        return !devicePath.isEmpty() && !readLine().isEmpty();
-    }
-    ~Emulator()
-    {
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-    QProcess process;
-    QString devicePath;
-
-private:
-    QString readLine()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!process.canReadLine() && clock.elapsed() < 60000)
-            process.waitForReadyRead(1000);
-        return QString::fromLocal8Bit(process.readLine().trimmed());
-    }
-};
 
 // The reference: the line opened raw, each command sent and its answer awaited up to the prompt.
 class RawClient {
@@ -131,7 +99,7 @@ void runTransfer(benchmark::State& state, bool write)
     SelectModel(29);
     QTemporaryDir dir;
     Emulator emulator;
-    if (!emulator.start(dir.filePath("state"))) {
+    if (!emulator.start(Emulator::pacedArgs(dir.filePath("state")))) {
         state.SkipWithError("lxdevice did not start");
         return;
     }
