@@ -8,13 +8,13 @@
 // Opening means what the main window does: OpenBase (model check, build, load), then the root
 // node, UpdateNode and BuildTree.
 
-#include "mail/lx_mailaccess_base.h"
-#include "mail/mailbox_base_file.h"
+#include "tables/lx_mailaccess_base.h"
+#include "tables/mailbox_base_file.h"
 #include "model/current_model.h"
 #include "model/lx_base.h"
 #include "model/memory_tree.h"
 #include "model/pending_events.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 
 #include <QDir>
 #include <QFile>

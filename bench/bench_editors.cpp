@@ -1,12 +1,12 @@
 // Showing the heaviest table editor: a voice menu of an LX base (three lists of 500 message
 // files, six lists of 100 menus, 14 action groups), measured as LoadTable plus the first paint.
 // Goal: 30 ms or less.
-#include "editors/ted_menu.h"
+#include "ui/editors/ted_menu.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
 #include "model/lx_record.h"
 #include "model/lx_table.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "tables/lx_table_menus.h"
 #include "tables/lx_table_msgtables.h"
 

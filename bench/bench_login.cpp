@@ -16,11 +16,11 @@
 // The emulator is LIREX_LXDEVICE when set, else the lxdevice built with the benchmarks;
 // lirexctl likewise LIREX_LIREXCTL. The window runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
-#include "editors/qt_wav_player.h"
+#include "ui/kit/qt_wav_player.h"
 #include "link/device_link.h"
 #include "link/mailbox_operations.h"
-#include "mail/lx_table_mailaccess.h"
-#include "mail/ui/ted_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
+#include "ui/mail/ted_mailaccess.h"
 #include "model/current_model.h"
 
 #include <QApplication>

@@ -21,7 +21,7 @@
 #include "link/settings_transfer.h"
 #include "model/current_model.h"
 #include "model/lx_base.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,15 +9,15 @@
 //
 // The editors are whatever CreateSettingsEditors installs at the time of the build.
 
-#include "editors/settings_editors.h"
+#include "ui/editors/settings_editors.h"
 #include "model/current_model.h"
 #include "model/lx_base.h"
 #include "model/lx_table.h"
 #include "model/pending_events.h"
-#include "model/settings_base.h"
-#include "shell/editor_panel.h"
-#include "shell/lx_treeview.h"
-#include "shell/main_window.h"
+#include "tables/settings_base.h"
+#include "ui/shell/editor_panel.h"
+#include "ui/kit/lx_treeview.h"
+#include "ui/shell/main_window.h"
 
 #include <QApplication>
 #include <QFile>

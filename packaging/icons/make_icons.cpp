@@ -2,7 +2,7 @@
 //   make_icons OUTDIR
 // gives OUTDIR/scalable/lirex.svg and OUTDIR/<n>x<n>/lirex.png for every size below.
 
-#include "shell/images.h"
+#include "ui/kit/images.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -10,7 +10,7 @@
 #include "model/lx_base.h"
 #include "model/lx_record.h"
 #include "model/lx_table.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 
 namespace lirexctl {
 

@@ -7,7 +7,7 @@
 #include "model/lx_base.h"
 #include "model/lx_error.h"
 #include "model/lx_record.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "tables/lx_table_deviceinfo.h"
 
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "model/lx_error.h"
 #include "model/lx_table.h"
 #include "model/message_folder.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "tables/lx_table_deviceinfo.h"
 
 #include <QDir>

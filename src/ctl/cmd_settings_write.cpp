@@ -5,7 +5,7 @@
 #include "model/current_model.h"
 #include "model/lx_error.h"
 #include "model/lx_table.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "tables/lx_table_deviceinfo.h"
 
 #include <QFileInfo>

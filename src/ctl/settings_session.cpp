@@ -7,7 +7,7 @@
 #include "link/settings_tables.h"
 #include "model/cp1251.h"
 #include "model/lx_table.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 
 #include <QTextStream>
 

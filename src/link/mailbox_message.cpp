@@ -1,6 +1,6 @@
 #include "link/mailbox_device.h"
 
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "link/mailbox_operations.h"
 
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
 #include "model/cp1251.h"
 #include "model/notifier.h"
 #include "model/window_mode.h"

@@ -3,7 +3,7 @@
 #include "link/device_link.h"
 #include "model/cp1251.h"
 #include "model/lx_table.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "tables/lx_table_deviceinfo.h"
 #include "tables/lx_table_sysparam.h"
 

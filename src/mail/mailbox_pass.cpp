@@ -3,7 +3,7 @@
 #include "link/mailbox_device.h"
 #include "mail/delivery_ledger.h"
 #include "mail/forwarding.h"
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
 #include "mail/report.h"
 #include "model/cp1251.h"
 #include "model/lx_error.h"

@@ -1,4 +1,4 @@
-#include "shell/single_instance.h"
+#include "ui/shell/single_instance.h"
 
 #include <QLocalSocket>
 #include <QProcess>

@@ -12,7 +12,7 @@
 #include "model/ini_file.h"
 #include "model/lx_record.h"
 #include "model/lx_table.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "support/capture_notifier.h"
 #include "support/lxdevice_process.h"
 #include "support/recording_link_ui.h"

@@ -4,7 +4,7 @@
 #include "link/audio_codec.h"
 #include "link/device_link.h"
 #include "link/mailbox_operations.h"
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
 #include "support/recording_link_ui.h"

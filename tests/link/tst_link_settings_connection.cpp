@@ -6,7 +6,7 @@
 #include "link/settings_connection.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "support/lxdevice_process.h"
 #include "support/recording_link_ui.h"
 #include "tables/lx_table_deviceinfo.h"

@@ -3,7 +3,7 @@
 #include "link/settings_tables.h"
 #include "model/current_model.h"
 #include "model/lx_base.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "mail/auto_check.h"
-#include "mail/lx_mailaccess_base.h"
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_mailaccess_base.h"
+#include "tables/lx_table_mailaccess.h"
 #include "mail/report_model.h"
 #include "mail/scan_scheduler.h"
 #include "model/cp1251.h"

@@ -1,4 +1,4 @@
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
 #include "mail/mailbox_pass.h"
 #include "mail/report_model.h"
 #include "model/cp1251.h"

@@ -6,7 +6,7 @@
 #include "model/lx_error.h"
 #include "model/memory_tree.h"
 #include "model/message_folder.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "model/table_editors.h"
 #include "model/window_mode.h"
 #include "support/capture_notifier.h"

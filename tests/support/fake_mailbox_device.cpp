@@ -1,6 +1,6 @@
 #include "support/fake_mailbox_device.h"
 
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
 #include "support/test_wav.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/wav_player.h"
+#include "ui/kit/wav_player.h"
 
 #include <QFileInfo>
 #include <QStringList>

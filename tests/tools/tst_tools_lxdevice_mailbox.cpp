@@ -4,7 +4,7 @@
 
 #include "lxdevice_scenario.h"
 
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
 #include "model/lx_message.h"
 #include "model/lx_record.h"
 

@@ -5,7 +5,7 @@
 
 #include "link/device_link.h"
 #include "link/mailbox_operations.h"
-#include "mail/lx_table_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
 #include "model/current_model.h"
 #include "model/lx_record.h"
 #include "support/recording_link_ui.h"

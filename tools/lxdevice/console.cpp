@@ -8,7 +8,7 @@
 #include "model/lx_error.h"
 #include "model/lx_record.h"
 #include "model/lx_table.h"
-#include "model/settings_base.h"
+#include "tables/settings_base.h"
 #include "tables/lx_table_clock.h"
 #include "tables/lx_table_deviceinfo.h"
 

@@ -1,0 +1,133 @@
+#include "link/device_link.h"
+#include "model/current_model.h"
+#include "ui/kit/dialog_notifier.h"
+#include "ui/shell/link_connection.h"
+#include "ui/shell/main_window.h"
+#include "ui/kit/lx_treeview.h"
+#include "ui/shell/program_services.h"
+#include "ui/mail/ted_mailaccess.h"
+#include "tables/lx_table_mailaccess.h"
+#include "tables/lx_mailaccess_base.h"
+#include <QTableWidget>
+#include "ui/shell/editor_panel.h"
+#include "model/table_editors.h"
+#include "shell_fixture.h"
+#include "support/lxdevice_process.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+// Connecting and disconnecting the main window through the real device link to the emulator.
+class tst_shell_device : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    LxDeviceProcess m_device;
+    DialogNotifier m_notifier;
+
+    std::unique_ptr<Tfrm_main> window(const QString& name)
+    {
+        const QString settings = m_dir.filePath(name + QStringLiteral(".ini"));
+        {
+            QSettings raw(settings, QSettings::IniFormat);
+            raw.setValue("ConfigID", 29);
+            raw.setValue("ComPort", 1);
+        }
+        writeFile(m_dir.filePath(QStringLiteral("demo.lmb")), "[101]\r\nOwnerNum=101\r\nPwd=1111\r\n");
+        Tfrm_main::Options options;
+        options.settingsFile = settings;
+        options.workingDir = m_dir.path();
+        options.arguments = QStringList { m_dir.filePath(QStringLiteral("demo.lmb")) };
+        options.prepareFolders = false;
+        auto w = std::make_unique<Tfrm_main>(options);
+        w->FirstShow();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Notifier::install(&m_notifier);
+        QString error;
+        QVERIFY2(m_device.start({ QStringLiteral("--demo"), QStringLiteral("--state"), m_dir.filePath("device") }, &error),
+            qPrintable(error));
+    }
+    void cleanupTestCase()
+    {
+        Notifier::install(nullptr);
+        m_device.terminate();
+        qunsetenv("LIREX_PORT");
+    }
+
+    void connectAndDisconnect()
+    {
+        qputenv("LIREX_PORT", m_device.devicePath);
+        ShellLinkUi ui;
+        DeviceLink link;
+        link.setUi(&ui);
+        auto w = window(QStringLiteral("ok"));
+        LinkConnection connection(link, w->settings());
+        w->setConnection(&connection);
+        ModalScript script;
+        QTest::mouseClick(w->bt_Connect, Qt::LeftButton);
+        QCOMPARE(script.titles, QStringList());
+        QVERIFY(w->connected());
+        QVERIFY(w->bt_Connect->isChecked());
+        QCOMPARE(w->currentMode(), WindowMode::Editing);
+        w->mn_Disconnect->trigger();
+        QVERIFY(!w->connected());
+        w->setConnection(nullptr);
+    }
+
+    // Connecting while a mailbox node is selected makes the mailbox access window read the
+    // mailbox from the device at once; the window belongs to pnl_editor.
+    void connectReadsTheSelectedMailbox()
+    {
+        qputenv("LIREX_PORT", m_device.devicePath);
+        auto w = window(QStringLiteral("services"));
+        {
+            ProgramServices services(*w);
+            // The base was loaded before the window existed: load it again, as start-up does after
+            // every window exists.
+            w->OpenBaseFromPath(w->basePath());
+            QVERIFY(ed_mailaccess_window);
+            w->lx_treeview->setNodeExpanded(w->lx_treeview->root(), true);
+            w->lx_treeview->setCurrentItem(static_cast<ShellTreeNode*>(w->lx_treeview->root()->child(0))->item());
+            QCOMPARE(ed_mailaccess_window->parentWidget(), static_cast<QWidget*>(w->pnl_editor));
+            QVERIFY(!ed_mailaccess_window->isHidden());
+            QCOMPARE(ed_mailaccess_window->mailbox(), w->base()->Mailbox(0));
+            QCOMPARE(ed_mailaccess_window->grd_Messages->rowCount(), 0);
+            ModalScript script;
+            w->Connect();
+            QVERIFY(w->connected());
+            QCOMPARE(script.titles, QStringList());
+            QCOMPARE(ed_mailaccess_window->grd_Messages->rowCount(), 3);
+            QCOMPARE(w->currentMode(), WindowMode::Editing);
+            w->Disconnect();
+        }
+        QCOMPARE(ed_mailaccess, nullptr);
+    }
+
+    // No device on the port: the link's own box, and the window stays disconnected.
+    void connectWithoutDevice()
+    {
+        qputenv("LIREX_PORT", QFile::encodeName(m_dir.filePath(QStringLiteral("no-such-port"))));
+        ShellLinkUi ui;
+        DeviceLink link;
+        link.setUi(&ui);
+        auto w = window(QStringLiteral("missing"));
+        LinkConnection connection(link, w->settings());
+        w->setConnection(&connection);
+        ModalScript script;
+        script.answer(QDialog::Accepted);
+        w->mn_Connect->trigger();
+        QCOMPARE(script.titles, QStringList { U("Ошибка") });
+        QVERIFY(!w->connected());
+        QVERIFY(!w->bt_Connect->isChecked());
+        w->setConnection(nullptr);
+    }
+};
+
+QTEST_MAIN(tst_shell_device)
+#include "tst_shell_device.moc"
