@@ -1,5 +1,6 @@
 #include "ui/mail/ted_mailaccess.h"
 
+#include "core/file_copy.h"
 #include "link/mailbox_device.h"
 #include "mail/delivery_ledger.h"
 #include "mail/message_sender.h"
@@ -11,11 +12,9 @@
 #include "ui/mail/tfrm_email.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 
 // The mailbox access window's message actions: "Сохранить...", "Отправить по e-mail...",
 // "Удалить" and "Удалить все".
@@ -58,19 +57,9 @@ void Ted_mailaccess::bt_MessageSaveClick()
     if (target.isEmpty())
         return;
     // Replace the chosen file as a whole: until the copy is complete the old file stays.
-    QFile in(source);
-    QSaveFile out(target);
-    bool saved = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
-    while (saved && !in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        saved = !chunk.isEmpty() && out.write(chunk) == chunk.size();
-    }
-    saved = saved && in.error() == QFileDevice::NoError && out.commit();
-    if (!saved) {
-        out.cancelWriting();
+    if (!CopyFileWhole(source, target))
         Notifier::current().showMessage(
             CP("Не удалось сохранить сообщение в файл ") + Cp1251::fromUnicode(target));
-    }
 }
 
 void Ted_mailaccess::bt_MessageEmailClick()
