@@ -4,6 +4,7 @@
 #include "link/mailbox_device.h"
 #include "mail/delivery_ledger.h"
 #include "mail/message_sender.h"
+#include "model/lx_message.h"
 #include "model/notifier.h"
 #include "tables/lx_table_mailaccess.h"
 #include "ui/kit/modal_seam.h"
@@ -14,7 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 // The mailbox access window's message actions: "Сохранить...", "Отправить по e-mail...",
 // "Удалить" and "Удалить все".
@@ -116,10 +119,31 @@ void Ted_mailaccess::bt_MessageClearBoxClick()
         return;
     if (!confirm(QStringLiteral("Удалить все сообщения из ящика?")))
         return;
+    // Only the messages the list shows go, each found again by its descriptor in one log-in:
+    // since the list was read the owner may have deleted one by telephone (the slots then move
+    // up) and callers may have left new ones, which nobody has heard yet and which stay.
+    QList<MessageStep> steps;
+    QSet<QByteArray> listed;
+    for (int i = m_total - 1; i >= 0; --i) {
+        const LX_MESSAGE* message = messageValue(i);
+        const QByteArray descriptor = message ? message->GetValue() : QByteArray("-");
+        steps.append({ { i, descriptor }, MessageStep::Action::Delete });
+        listed.insert(MailboxMessage::identity(descriptor));
+    }
     const BusyScope busy(this, true);
-    {
+    if (!steps.isEmpty()) {
         const OperationStatus status(CP(kConnecting));
-        m_device->ClearMailbox(*m_table);
+        m_device->FinishMessages(*m_table, steps);
     }
     loadMailbox(m_table);
+
+    int arrived = 0;
+    for (int i = 0; i < m_total; ++i) {
+        const LX_MESSAGE* message = messageValue(i);
+        if (message && !listed.contains(MailboxMessage::identity(message->GetValue())))
+            ++arrived;
+    }
+    if (arrived > 0)
+        lbl_TotalMessages->setText(lbl_TotalMessages->text()
+            + QStringLiteral(" (пришли после чтения списка и не удалены: %1)").arg(arrived));
 }
