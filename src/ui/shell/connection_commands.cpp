@@ -9,10 +9,11 @@
 #include "ui/kit/operation_status.h"
 #include "ui/shell/device_connection.h"
 
+#include <QAction>
 #include <QLabel>
 
-// The main window's connection: "Подключиться" and "Отключиться" (menu and tool bar) and the
-// device information group below the tree.
+// The main window's connection: "Подключиться" and "Отключиться" (menu and tool bar), the tool
+// bar's read and write arrows, and the device information group below the tree.
 
 namespace {
 
@@ -34,6 +35,8 @@ void Tfrm_main::Connect()
     } else
         ShowErrorBox(CP("Ошибка"), CP("Устройство не найдено"));
     ApplyWindowMode(found, result == Link::kOk);
+    if (m_connected && m_options.serviceMode && m_deviceInfoReader)
+        m_deviceInfoReader();
     ShowSelectedEditor();
 }
 
@@ -44,7 +47,27 @@ void Tfrm_main::Disconnect()
     if (m_connection)
         m_connection->ClosePort();
     ApplyWindowMode(found, false);
+    UpdateDeviceInfo(nullptr);
     ShowSelectedEditor();
+}
+
+void Tfrm_main::bt_ReadClick()
+{
+    runConnected(mn_Read);
+}
+
+void Tfrm_main::bt_WriteClick()
+{
+    runConnected(mn_Write);
+}
+
+void Tfrm_main::runConnected(QAction* command)
+{
+    if (!m_connected)
+        Connect();
+    // A command its mode or service mode keeps disabled does nothing, as from the menu.
+    if (m_connected)
+        command->trigger();
 }
 
 void Tfrm_main::UpdateDeviceInfo(const LX_TABLE* deviceInfo)

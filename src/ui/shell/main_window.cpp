@@ -258,8 +258,8 @@ void Tfrm_main::buildToolBar()
         else
             Connect();
     });
-    connect(bt_Read, &QToolButton::clicked, this, &Tfrm_main::Connect);
-    connect(bt_Write, &QToolButton::clicked, this, &Tfrm_main::Connect);
+    connect(bt_Read, &QToolButton::clicked, this, &Tfrm_main::bt_ReadClick);
+    connect(bt_Write, &QToolButton::clicked, this, &Tfrm_main::bt_WriteClick);
 }
 
 void Tfrm_main::buildCentral()
