@@ -1,5 +1,6 @@
 #include "mail/mailbox_pass.h"
 
+#include "core/file_copy.h"
 #include "link/mailbox_device.h"
 #include "mail/delivery_ledger.h"
 #include "mail/forwarding.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -69,31 +69,6 @@ const LX_MESSAGE* messageAt(const LX_TABLE_MAILACCESS& mailbox, int index)
 {
     const LX_RECORD* record = mailbox.FindRecord("RTMessages[" + QByteArray::number(index) + "]");
     return record ? dynamic_cast<const LX_MESSAGE*>(record->Type.get()) : nullptr;
-}
-
-// Copies `source` to `target` through a temporary file in the target's folder that gets the
-// name only once complete; a file of that name is replaced.
-bool copyComplete(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n)
-            return false; // dropping `out` removes its temporary file
-    }
-    return out.commit();
 }
 
 } // namespace
@@ -187,7 +162,7 @@ bool MailboxPass::saveLocally(
         ++result.failures;
         return false;
     }
-    if (!copyComplete(tempPath, withSlash(folder) + QFileInfo(tempPath).fileName())) {
+    if (!CopyFileWhole(tempPath, withSlash(folder) + QFileInfo(tempPath).fileName())) {
         m_report.write(CP("Не удалось записать сообщение в папку ") + folderText, ReportKind::NewLine);
         ++result.failures;
         return false;

@@ -2,7 +2,7 @@
 
 #include "model/cp1251.h"
 #include "model/date_text.h"
-#include "model/lx_error.h"
+#include "model/digit_pairs.h"
 #include "model/notifier.h"
 
 namespace {
@@ -27,23 +27,12 @@ LX_DATE_NOYEAR::LX_DATE_NOYEAR()
 
 bool LX_DATE_NOYEAR::SetValue(const QByteArray& text)
 {
-    try {
-        QByteArray shown = text;
-        if (!shown.contains('.'))
-            shown.insert(qMin<qsizetype>(2, shown.size()), '.');
-        if (!Validate(shown))
-            return false;
-        Value = shown.left(2) + shown.mid(3, 2);
-        return true;
-    } catch (const LX_ERROR& error) {
-        Notifier::current().showMessage(error.message());
-        return false;
-    }
+    return DigitPairs::SetValue(*this, text, '.');
 }
 
 QByteArray LX_DATE_NOYEAR::GetText() const
 {
-    return Value.left(2) + '.' + Value.mid(2, 2);
+    return DigitPairs::Text(Value, '.');
 }
 
 bool LX_DATE_NOYEAR::Validate(const QByteArray& text)

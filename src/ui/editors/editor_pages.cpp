@@ -56,6 +56,15 @@ int TableChoices::count() const
 
 namespace EditorPages {
 
+QTabWidget* addPageControl(QWidget* panel)
+{
+    auto* layout = new QVBoxLayout(panel);
+    auto* pages = new QTabWidget(panel);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(pages);
+    return pages;
+}
+
 QGridLayout* addPage(QTabWidget* pages, const QString& title)
 {
     auto* page = new QWidget(pages);

@@ -35,6 +35,9 @@ private:
 
 namespace EditorPages {
 
+// The page control of an editor with pages, "PageControl1", filling `panel` (the editor's
+// middle panel, which gets its layout here).
+QTabWidget* addPageControl(QWidget* panel);
 // A new page of `pages` with a grid layout, titled `title`.
 QGridLayout* addPage(QTabWidget* pages, const QString& title);
 // A label `caption` in column 0 and `control` in column 1 of `row`.

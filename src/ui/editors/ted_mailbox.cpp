@@ -2,6 +2,7 @@
 
 #include "ui/editors/copy_from_list.h"
 #include "ui/editors/editor_pages.h"
+#include "core/file_copy.h"
 #include "ui/editors/message_file_copy.h"
 #include "ui/kit/tfrm_editbox.h"
 #include "ui/kit/wav_player_bar.h"

@@ -1,6 +1,7 @@
 #include "ui/editors/ted_menu.h"
 
 #include "ui/editors/action_group.h"
+#include "ui/editors/call_handling_rows.h"
 #include "ui/editors/copy_from_list.h"
 #include "ui/editors/editor_pages.h"
 #include "model/lx_record.h"
@@ -19,9 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kErrorMenuKeys[6]
-    = { "MenuBadInput", "MenuDialError", "MenuBusy", "MenuBusyMB", "MenuNA", "MenuNAMB" };
 
 QLineEdit* newBox(const char* name, QWidget* parent)
 {
@@ -46,10 +44,7 @@ Ted_menu::Ted_menu(QWidget* parent)
     copyList = new CopyFromList(this, {});
     cb_Copy = copyList->cb_Copy;
 
-    auto* layout = new QVBoxLayout(pnl_middle);
-    PageControl1 = new QTabWidget(pnl_middle);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1);
+    PageControl1 = EditorPages::addPageControl(pnl_middle);
     buildMainPage();
     buildActionPage();
     buildTimersPage();
@@ -91,12 +86,11 @@ void Ted_menu::buildTimersPage()
     rg_30 = EditorPages::newRadioGroup(
         QStringLiteral("rg_30"), QStringLiteral("Использовать таймеры"), ownOrProfile(), page, &rg_30Buttons);
     grid->addWidget(rg_30, 0, 0, 1, -1);
-    me_31 = newBox("me_31", page);
-    me_32 = newBox("me_32", page);
-    me_33 = newBox("me_33", page);
-    EditorPages::addRow(grid, 1, QStringLiteral("Время ожидания набора первой цифры, с"), me_31);
-    EditorPages::addRow(grid, 2, QStringLiteral("Время ожидания набора остальных цифр, с"), me_32);
-    EditorPages::addRow(grid, 3, QStringLiteral("Время ожидания ответа при переводе вызова, с"), me_33);
+    QLineEdit* timers[3];
+    CallHandlingRows::addTimers(grid, 1, timers);
+    me_31 = timers[0];
+    me_32 = timers[1];
+    me_33 = timers[2];
     grid->setRowStretch(4, 1);
 }
 
@@ -107,16 +101,7 @@ void Ted_menu::buildErrorsPage()
     rg_40 = EditorPages::newRadioGroup(QStringLiteral("rg_40"),
         QStringLiteral("Использовать меню обработки ошибок"), ownOrProfile(), page, &rg_40Buttons);
     grid->addWidget(rg_40, 0, 0, 1, -1);
-    static const char* const kSituations[6]
-        = { "Ошибка ввода", "Ошибка набора", "Абонент без почтового ящика занят",
-              "Абонент с почтовым ящиком занят", "Абонент без почтового ящика не отвечает/недоступен",
-              "Абонент с почтовым ящиком не отвечает/недоступен" };
-    grid->addWidget(new QLabel(QStringLiteral("Меню"), page), 1, 1);
-    for (int i = 0; i < 6; ++i) {
-        cb_4x[i] = EditorPages::newList(QStringLiteral("cb_4%1").arg(i + 1), page);
-        EditorPages::addRow(
-            grid, i + 2, QLatin1Char('"') + QString::fromUtf8(kSituations[i]) + QLatin1Char('"'), cb_4x[i]);
-    }
+    CallHandlingRows::addErrorMenus(grid, 1, 6, cb_4x);
     grid->setRowStretch(8, 1);
 }
 
@@ -138,9 +123,9 @@ void Ted_menu::LoadTable(LX_TABLE* table)
     TextOptions boxes;
     boxes.refreshCaption = true;
     bindText(me_00, table->FindRecord("Desc"), boxes);
-    bindText(me_31, table->FindRecord("Wait1stDigit"), boxes);
-    bindText(me_32, table->FindRecord("WaitInterDigit"), boxes);
-    bindText(me_33, table->FindRecord("WaitForAnswer"), boxes);
+    bindText(me_31, table->FindRecord(CallHandlingRows::kTimerKeys[0]), boxes);
+    bindText(me_32, table->FindRecord(CallHandlingRows::kTimerKeys[1]), boxes);
+    bindText(me_33, table->FindRecord(CallHandlingRows::kTimerKeys[2]), boxes);
 
     ChoiceOptions onChange;
     onChange.commitOnChange = true;
@@ -156,7 +141,7 @@ void Ted_menu::LoadTable(LX_TABLE* table)
     bindRadioGroup(rg_40, rg_40Buttons, table->FindRecord("OvrProfileMenus"));
     for (int i = 0; i < 6; ++i) {
         m_menus->attach(cb_4x[i]);
-        bindChoice(cb_4x[i], table->FindRecord(kErrorMenuKeys[i]), onChange);
+        bindChoice(cb_4x[i], table->FindRecord(CallHandlingRows::kErrorMenuKeys[i]), onChange);
     }
     copyList->fill(base.menus, table);
 }

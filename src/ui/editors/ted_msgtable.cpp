@@ -1,23 +1,21 @@
 #include "ui/editors/ted_msgtable.h"
 
+#include "core/file_copy.h"
 #include "ui/editors/message_file_copy.h"
-#include "ui/kit/qt_wav_player.h"
 #include "model/cp1251.h"
 #include "model/lx_record.h"
 #include "model/lx_table.h"
 #include "model/notifier.h"
 #include "ui/kit/modal_seam.h"
+#include "ui/kit/wav_player_bar.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 Ted_msgtable::Ted_msgtable(QWidget* parent)
@@ -45,22 +43,8 @@ Ted_msgtable::Ted_msgtable(QWidget* parent)
     grid->addWidget(btOpen, 0, 2);
     grid->addWidget(bt_Remove, 0, 3);
 
-    mp1 = new QWidget(gb_file);
+    mp1 = new WavPlayerBar(gb_file);
     mp1->setObjectName(QStringLiteral("mp1"));
-    auto* buttons = new QHBoxLayout(mp1);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    auto makeButton = [this, buttons](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
-        auto* button = new QToolButton(mp1);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolTip(tip);
-        buttons->addWidget(button);
-        return button;
-    };
-    mp1Play = makeButton("mp1Play", QStyle::SP_MediaPlay, QStringLiteral("Воспроизвести"));
-    mp1Pause = makeButton("mp1Pause", QStyle::SP_MediaPause, QStringLiteral("Пауза"));
-    mp1Stop = makeButton("mp1Stop", QStyle::SP_MediaStop, QStringLiteral("Стоп"));
-    buttons->addStretch(1);
     grid->addWidget(mp1, 1, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     layout->addWidget(gb_file);
@@ -68,30 +52,18 @@ Ted_msgtable::Ted_msgtable(QWidget* parent)
 
     connect(btOpen, &QPushButton::clicked, this, &Ted_msgtable::btOpenClick);
     connect(bt_Remove, &QPushButton::clicked, this, &Ted_msgtable::bt_RemoveClick);
-    connect(mp1Play, &QToolButton::clicked, this, &Ted_msgtable::mp1PlayClick);
-    connect(mp1Pause, &QToolButton::clicked, this, &Ted_msgtable::mp1PauseClick);
-    connect(mp1Stop, &QToolButton::clicked, this, &Ted_msgtable::mp1StopClick);
-    setPlayerEnabled(false);
 }
 
-Ted_msgtable::~Ted_msgtable()
-{
-    if (m_player)
-        m_player->close();
-}
+Ted_msgtable::~Ted_msgtable() = default;
 
 void Ted_msgtable::setPlayer(std::unique_ptr<WavPlayer> player)
 {
-    if (m_player)
-        m_player->close();
-    m_player = std::move(player);
+    mp1->setPlayer(std::move(player));
 }
 
 WavPlayer* Ted_msgtable::player()
 {
-    if (!m_player)
-        m_player = std::make_unique<QtWavPlayer>();
-    return m_player.get();
+    return mp1->player();
 }
 
 QString Ted_msgtable::messageSubFolder() const
@@ -102,38 +74,9 @@ QString Ted_msgtable::messageSubFolder() const
     return folder + QString::fromLatin1(EditedTable->Value) + QLatin1Char('/');
 }
 
-void Ted_msgtable::setPlayerEnabled(bool enabled)
-{
-    mp1->setEnabled(enabled);
-    for (QToolButton* button : { mp1Play, mp1Pause, mp1Stop })
-        button->setEnabled(enabled);
-}
-
-void Ted_msgtable::closePlayer()
-{
-    setPlayerEnabled(false);
-    if (m_player)
-        m_player->close();
-}
-
-bool Ted_msgtable::openInPlayer(const QString& path)
-{
-    closePlayer();
-    if (!QFileInfo(path).isFile())
-        return false;
-    WavPlayer* wav = player();
-    if (!wav->open(path)) {
-        Notifier::current().showMessage(CP("Ошибка ") + QByteArray::number(wav->errorNumber()) + ": "
-            + Cp1251::fromUnicode(wav->errorText()));
-        return false;
-    }
-    setPlayerEnabled(true);
-    return true;
-}
-
 void Ted_msgtable::LoadTable(LX_TABLE* table)
 {
-    closePlayer();
+    mp1->closeFile();
     TLX_EDITOR::LoadTable(table);
     LX_RECORD* desc = table ? table->FindRecord("Desc") : nullptr;
     if (!desc) {
@@ -148,12 +91,12 @@ void Ted_msgtable::LoadTable(LX_TABLE* table)
     btOpen->setEnabled(!folder.isEmpty());
     bt_Remove->setEnabled(true);
     if (!folder.isEmpty() && IsBareFileName(me->text()))
-        openInPlayer(folder + me->text());
+        mp1->openFile(folder + me->text());
 }
 
 void Ted_msgtable::LeaveTable()
 {
-    closePlayer();
+    mp1->closeFile();
 }
 
 void Ted_msgtable::btOpenClick()
@@ -178,13 +121,13 @@ void Ted_msgtable::btOpenClick()
     }
     const QString name = QFileInfo(chosen).fileName();
     const QString target = folder + name;
-    closePlayer();
+    mp1->closeFile();
     // A name the file system cannot hold in the base's code page is refused like any failed copy.
     if (Cp1251::toUnicode(Cp1251::fromUnicode(name)) != name || !CopyFileWhole(chosen, target)) {
         Notifier::current().showMessage(CP("Невозможно скопировать файл: ") + Cp1251::fromUnicode(chosen));
         return;
     }
-    if (!openInPlayer(target))
+    if (!mp1->openFile(target))
         return;
     me->setText(name);
     commitControl(me);
@@ -195,29 +138,8 @@ void Ted_msgtable::bt_RemoveClick()
 {
     if (!boundRecord(me))
         return;
-    closePlayer();
+    mp1->closeFile();
     me->setText(QStringLiteral("-"));
     commitControl(me);
     refreshCaption();
-}
-
-void Ted_msgtable::mp1PlayClick()
-{
-    if (m_player && mp1->isEnabled())
-        m_player->play();
-}
-
-void Ted_msgtable::mp1PauseClick()
-{
-    if (m_player && mp1->isEnabled())
-        m_player->pause();
-}
-
-void Ted_msgtable::mp1StopClick()
-{
-    // Stop goes back to the start.
-    if (m_player && mp1->isEnabled()) {
-        m_player->stop();
-        m_player->setPositionMs(0);
-    }
 }

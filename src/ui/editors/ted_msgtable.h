@@ -9,7 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
+class WavPlayerBar;
 
 // The editor of one message: the name of its WAV file, a button that copies a chosen file into
 // the message's sub-folder of the base's message folder and names it, one that clears the name
@@ -34,26 +34,12 @@ public:
 
     void btOpenClick();
     void bt_RemoveClick();
-    void mp1PlayClick();
-    void mp1PauseClick();
-    void mp1StopClick();
 
     QGroupBox* gb_file = nullptr;
     QLabel* lb_file = nullptr;
     QLineEdit* me = nullptr;
     QPushButton* btOpen = nullptr;
     QPushButton* bt_Remove = nullptr;
-    QWidget* mp1 = nullptr;
-    QToolButton* mp1Play = nullptr;
-    QToolButton* mp1Pause = nullptr;
-    QToolButton* mp1Stop = nullptr;
-
-private:
-    // Opens `path` in the player and enables it; a missing file leaves it disabled, a file the
-    // player refuses too, after a message box.
-    bool openInPlayer(const QString& path);
-    void closePlayer();
-    void setPlayerEnabled(bool enabled);
-
-    std::unique_ptr<WavPlayer> m_player;
+    // The player of the message's file: enabled while the file is open.
+    WavPlayerBar* mp1 = nullptr;
 };

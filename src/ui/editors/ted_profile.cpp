@@ -1,6 +1,7 @@
 #include "ui/editors/ted_profile.h"
 
 #include "ui/editors/action_group.h"
+#include "ui/editors/call_handling_rows.h"
 #include "ui/editors/copy_from_list.h"
 #include "ui/editors/editor_pages.h"
 #include "model/cp1251.h"
@@ -32,9 +33,6 @@ const ActionSlot kCommandSlots[10] = {
     { "209", "УАТС 9", "PBXCmdActions[9]" },
 };
 
-const char* const kErrorMenuKeys[8] = { "MenuBadInput", "MenuDialError", "MenuBusy", "MenuBusyMB", "MenuNA",
-    "MenuNAMB", "MenuOperBusy", "MenuOperNA" };
-
 QLineEdit* newBox(const char* name, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
@@ -52,10 +50,7 @@ Ted_profile::Ted_profile(QWidget* parent)
     copyList = new CopyFromList(this, {});
     cb_Copy = copyList->cb_Copy;
 
-    auto* layout = new QVBoxLayout(pnl_middle);
-    PageControl1 = new QTabWidget(pnl_middle);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1);
+    PageControl1 = EditorPages::addPageControl(pnl_middle);
     buildMainPage();
     buildActionPages();
     buildTimersPage();
@@ -99,31 +94,18 @@ void Ted_profile::buildActionPages()
 void Ted_profile::buildTimersPage()
 {
     QGridLayout* grid = EditorPages::addPage(PageControl1, QStringLiteral("Таймеры"));
-    QWidget* page = grid->parentWidget();
-    me_31 = newBox("me_31", page);
-    me_32 = newBox("me_32", page);
-    me_33 = newBox("me_33", page);
-    EditorPages::addRow(grid, 0, QStringLiteral("Время ожидания набора первой цифры, с"), me_31);
-    EditorPages::addRow(grid, 1, QStringLiteral("Время ожидания набора остальных цифр, с"), me_32);
-    EditorPages::addRow(grid, 2, QStringLiteral("Время ожидания ответа при переводе вызова, с"), me_33);
+    QLineEdit* timers[3];
+    CallHandlingRows::addTimers(grid, 0, timers);
+    me_31 = timers[0];
+    me_32 = timers[1];
+    me_33 = timers[2];
     grid->setRowStretch(3, 1);
 }
 
 void Ted_profile::buildErrorsPage()
 {
     QGridLayout* grid = EditorPages::addPage(PageControl1, QStringLiteral("Обработка ошибок"));
-    QWidget* page = grid->parentWidget();
-    static const char* const kSituations[8]
-        = { "Ошибка ввода", "Ошибка набора", "Абонент без почтового ящика занят",
-              "Абонент с почтовым ящиком занят", "Абонент без почтового ящика не отвечает/недоступен",
-              "Абонент с почтовым ящиком не отвечает/недоступен", "Оператор занят", "Оператор не отвечает" };
-    auto* title = new QLabel(QStringLiteral("Меню"), page);
-    grid->addWidget(title, 0, 1);
-    for (int i = 0; i < 8; ++i) {
-        cb_4x[i] = EditorPages::newList(QStringLiteral("cb_4%1").arg(i + 1), page);
-        EditorPages::addRow(
-            grid, i + 1, QLatin1Char('"') + QString::fromUtf8(kSituations[i]) + QLatin1Char('"'), cb_4x[i]);
-    }
+    CallHandlingRows::addErrorMenus(grid, 0, 8, cb_4x);
     grid->setRowStretch(9, 1);
 }
 
@@ -159,9 +141,9 @@ void Ted_profile::LoadTable(LX_TABLE* table)
     bindText(ed_00, table->FindRecord("Desc"), boxes);
     bindText(me_03, table->FindRecord("NRingsToPickup"), boxes);
     bindText(me_04, table->FindRecord("OperNum"), boxes);
-    bindText(me_31, table->FindRecord("Wait1stDigit"), boxes);
-    bindText(me_32, table->FindRecord("WaitInterDigit"), boxes);
-    bindText(me_33, table->FindRecord("WaitForAnswer"), boxes);
+    bindText(me_31, table->FindRecord(CallHandlingRows::kTimerKeys[0]), boxes);
+    bindText(me_32, table->FindRecord(CallHandlingRows::kTimerKeys[1]), boxes);
+    bindText(me_33, table->FindRecord(CallHandlingRows::kTimerKeys[2]), boxes);
 
     ChoiceOptions onChange;
     onChange.commitOnChange = true;
@@ -170,7 +152,7 @@ void Ted_profile::LoadTable(LX_TABLE* table)
     bindLanguage(table->FindRecord("Language"));
     for (int i = 0; i < 8; ++i) {
         m_menus->attach(cb_4x[i]);
-        bindChoice(cb_4x[i], table->FindRecord(kErrorMenuKeys[i]), onChange);
+        bindChoice(cb_4x[i], table->FindRecord(CallHandlingRows::kErrorMenuKeys[i]), onChange);
     }
     for (ActionGroup* group : std::as_const(actionGroups))
         group->bind(table->FindRecord(group->property("recordKey").toByteArray()));

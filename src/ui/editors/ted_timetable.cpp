@@ -70,10 +70,7 @@ Ted_timetable::Ted_timetable(QWidget* parent)
     copyList = new CopyFromList(this, {});
     cb_Copy = copyList->cb_Copy;
 
-    auto* layout = new QVBoxLayout(pnl_middle);
-    PageControl1 = new QTabWidget(pnl_middle);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1);
+    PageControl1 = EditorPages::addPageControl(pnl_middle);
     buildMainPage();
     buildHoursPage();
     buildHolidaysPage();

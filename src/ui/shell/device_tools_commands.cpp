@@ -138,3 +138,8 @@ void DeviceToolsCommands::mn_DeviceInfoClick()
         frm_deviceinfo->raise();
     });
 }
+
+void DeviceToolsCommands::ShowDeviceInfoOfConnect()
+{
+    runLoggedIn([this](SettingsBase& base) { m_main.UpdateDeviceInfo(base.deviceInfo.get()); });
+}

@@ -23,6 +23,9 @@ public:
     void bt_TerminalClick();
     void mn_ClockClick();
     void mn_DeviceInfoClick();
+    // After a connect in service mode: logs in as the clock and the device information do,
+    // which reads the device information, and shows it in the main window's group.
+    void ShowDeviceInfoOfConnect();
 
     QAction* mn_Terminal = nullptr;
     QAction* mn_DeviceInfo = nullptr;

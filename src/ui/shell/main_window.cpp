@@ -1,48 +1,28 @@
 #include "ui/shell/main_window.h"
 
-#include "core/startup_base.h"
 #include "core/stored_settings.h"
 #include "core/work_folders.h"
-#include "mail/auto_check.h"
-#include "mail/check_health.h"
-#include "tables/lx_mailaccess_base.h"
-#include "tables/mailbox_base_file.h"
 #include "mail/report_model.h"
-#include "mail/scan_scheduler.h"
-#include "ui/mail/auto_mode_panel.h"
-#include "ui/mail/auto_mode_settings_dialog.h"
-#include "ui/mail/smtp_settings_dialog.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
-#include "model/device_model_row.h"
-#include "model/lx_error.h"
-#include "model/lx_record.h"
 #include "model/lx_table.h"
-#include "model/notifier.h"
 #include "model/table_editors.h"
-#include "ui/shell/auto_check_runner.h"
-#include "ui/shell/device_connection.h"
-#include "ui/kit/dialog_notifier.h"
+#include "tables/lx_mailaccess_base.h"
 #include "ui/editors/ted_empty.h"
-#include "ui/shell/editor_panel.h"
 #include "ui/kit/images.h"
 #include "ui/kit/lx_treeview.h"
-#include "ui/kit/message_boxes.h"
-#include "ui/kit/modal_seam.h"
 #include "ui/kit/operation_status.h"
-#include "ui/shell/small_dialogs.h"
+#include "ui/mail/auto_mode_panel.h"
+#include "ui/shell/auto_check_runner.h"
+#include "ui/shell/device_connection.h"
+#include "ui/shell/editor_panel.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QFileInfo>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -52,7 +32,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindowStateChangeEvent>
+
+// The main window itself: its menus, tool bar, tree, editor panel and status bar, the window
+// modes and closing. Start-up (main_window_startup.cpp) and the command families live beside
+// it: the mailbox base
+// (mailbox_base_commands.cpp), the connection (connection_commands.cpp), automatic mode
+// (auto_mode_commands.cpp), the notification-area icon (tray_icon.cpp), the settings dialogs
+// (settings_dialog_commands.cpp), the settings base (settings_base_commands.cpp), service mode
+// (service_mode.cpp) and the device tools (DeviceToolsCommands).
 
 Tfrm_main* frm_main = nullptr;
 
@@ -65,18 +52,6 @@ QString U(const char* utf8)
 
 const char* const kHintConnect = "Подключиться к устройству";
 const char* const kHintDisconnect = "Отключиться от устройства";
-
-// The folder of the program's own file dialogs for settings bases.
-QString programFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
-
-// Restores the normal cursor however an operation ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -283,8 +258,8 @@ void Tfrm_main::buildToolBar()
         else
             Connect();
     });
-    connect(bt_Read, &QToolButton::clicked, this, &Tfrm_main::Connect);
-    connect(bt_Write, &QToolButton::clicked, this, &Tfrm_main::Connect);
+    connect(bt_Read, &QToolButton::clicked, this, &Tfrm_main::bt_ReadClick);
+    connect(bt_Write, &QToolButton::clicked, this, &Tfrm_main::bt_WriteClick);
 }
 
 void Tfrm_main::buildCentral()
@@ -369,27 +344,6 @@ void Tfrm_main::buildStatusBar()
     stStatus0 = panel("stStatus0", kStatus0Width);
     stStatus1 = panel("stStatus1", kStatus1Width);
     stStatus2 = panel("stStatus2", kStatus2Width);
-}
-
-void Tfrm_main::buildTray()
-{
-    TrayIcon = new QSystemTrayIcon(Images::applicationIcon(), this);
-    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    TrayIcon->setToolTip(QStringLiteral("Lirex"));
-    mn_Tray = new QMenu(this);
-    mn_Tray->setObjectName(QStringLiteral("mn_Tray"));
-    mn_TrayOpen = mn_Tray->addAction(U("Открыть"));
-    mn_TrayOpen->setObjectName(QStringLiteral("mn_TrayOpen"));
-    mn_Tray->setDefaultAction(mn_TrayOpen);
-    mn_TrayExit = mn_Tray->addAction(U("Выход"));
-    mn_TrayExit->setObjectName(QStringLiteral("mn_TrayExit"));
-    TrayIcon->setContextMenu(mn_Tray);
-    connect(mn_TrayOpen, &QAction::triggered, this, &Tfrm_main::restoreFromTray);
-    connect(mn_TrayExit, &QAction::triggered, this, &QWidget::close);
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
-            restoreFromTray();
-    });
 }
 
 void Tfrm_main::layoutCentral()
@@ -535,43 +489,6 @@ bool Tfrm_main::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-// ---------------------------------------------------------------- start-up
-
-void Tfrm_main::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_firstShowDone)
-        QTimer::singleShot(0, this, &Tfrm_main::FirstShow);
-}
-
-void Tfrm_main::FirstShow()
-{
-    if (m_firstShowDone)
-        return;
-    m_firstShowDone = true;
-
-    m_settings->readStartupValues(
-        [](int preselected) {
-            if (!frm_new)
-                frm_new = new Tfrm_new(frm_main);
-            frm_new->Choose(preselected);
-            return frm_new->selectedRow();
-        },
-        m_options.workingDir);
-    SelectStartupModel(m_settings->configID());
-    m_report->setLogFile(m_settings->autoModeLogOn() ? m_settings->autoModeLog() : QString());
-
-    EmptyTree();
-    const QString path = ChooseStartupBase(m_options.arguments, m_settings->autoModeBase(), m_options.workingDir);
-    if (path.isEmpty()) {
-        ApplyWindowMode(WindowMode::NoBase, m_connected);
-    } else {
-        OpenBaseFromPath(path);
-    }
-    if (m_settings->autoModeOn() && m_mode == WindowMode::Editing)
-        EnterAutoMode();
-}
-
 // ---------------------------------------------------------------- the tree
 
 void Tfrm_main::EmptyTree()
@@ -618,235 +535,6 @@ void Tfrm_main::ShowSelectedEditor()
             table->ShowEditor(pnl_editor, this);
 }
 
-// ---------------------------------------------------------------- the mailbox base
-
-void Tfrm_main::replaceBase(std::unique_ptr<LX_MAILACCESS_BASE> base)
-{
-    EmptyTree();
-    CloseSettingsBase();
-    m_base = std::move(base);
-}
-
-void Tfrm_main::OpenBaseFromPath(const QString& path)
-{
-    ApplyWindowMode(WindowMode::Busy, m_connected);
-    WaitCursor wait;
-    EmptyTree();
-    m_base.reset();
-    CloseSettingsBase();
-    try {
-        m_base = LoadMailAccessBase(path);
-    } catch (const LX_ERROR& error) {
-        // A base that cannot be read whole is not opened, so that no save can overwrite the
-        // file with what little was read.
-        m_basePath.clear();
-        Notifier::current().showMessage(error.message());
-        ApplyWindowMode(WindowMode::NoBase, m_connected);
-        return;
-    }
-    m_basePath = path;
-    BuildBaseTree();
-    ApplyWindowMode(WindowMode::Editing, m_connected);
-}
-
-void Tfrm_main::OpenBase()
-{
-    // Changes not yet saved are not dropped without the question.
-    if (!AskSaveChanges())
-        return;
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Open;
-    request.title = U("Открыть конфигурацию");
-    request.filter = FileDialogSeam::qtFilter(U("Файл настроек ящиков LX|*.lmb"));
-    request.directory = m_basePath.isEmpty() ? QString() : QFileInfo(m_basePath).absolutePath();
-    const QString path = FileDialogSeam::choose(this, request);
-    if (path.isEmpty())
-        return;
-    OpenBaseFromPath(path);
-    if (m_base)
-        m_settings->setAutoModeBase(path);
-}
-
-bool Tfrm_main::SaveToCurrentPath()
-{
-    if (!m_base)
-        return false;
-    QString error;
-    if (SaveMailAccessBase(*m_base, m_basePath, &error))
-        return true;
-    ShowErrorBox(CP("Ошибка"),
-        CP("Не удалось сохранить файл ") + Cp1251::fromUnicode(QDir::toNativeSeparators(m_basePath)) + ": "
-            + Cp1251::fromUnicode(error));
-    return false;
-}
-
-void Tfrm_main::SaveBase()
-{
-    if (!m_base || m_mode != WindowMode::Unsaved)
-        return;
-    if (m_basePath.isEmpty()) {
-        // An imported base whose save dialog was cancelled has no file yet.
-        SaveBaseAs();
-        return;
-    }
-    const WindowMode found = m_mode;
-    ApplyWindowMode(WindowMode::Busy, m_connected);
-    const bool saved = SaveToCurrentPath();
-    ApplyWindowMode(saved ? WindowMode::Editing : found, m_connected);
-}
-
-void Tfrm_main::SaveBaseAs()
-{
-    if (!m_base)
-        return;
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Save;
-    request.title = U("Сохранить конфигурацию");
-    request.filter = FileDialogSeam::qtFilter(U("Файл настроек ящиков LX|*.lmb"));
-    request.defaultSuffix = QStringLiteral("lmb");
-    request.directory = m_basePath.isEmpty() ? QString() : QFileInfo(m_basePath).absolutePath();
-    const QString path = FileDialogSeam::choose(this, request);
-    if (path.isEmpty())
-        return;
-    const WindowMode found = m_mode;
-    m_basePath = path;
-    m_settings->setAutoModeBase(path);
-    ApplyWindowMode(WindowMode::Busy, m_connected);
-    const bool saved = SaveToCurrentPath();
-    ApplyWindowMode(saved ? WindowMode::Editing : found, m_connected);
-}
-
-void Tfrm_main::ImportBase()
-{
-    if (!AskSaveChanges())
-        return;
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Open;
-    request.title = U("Открыть");
-    request.filter = FileDialogSeam::qtFilter(Cp1251::toUnicode(currentModel().SettingsFilter()));
-    request.directory = programFolder();
-    const QString settingsFile = FileDialogSeam::choose(this, request);
-    if (settingsFile.isEmpty())
-        return;
-
-    const WindowMode found = m_mode;
-    ApplyWindowMode(WindowMode::Busy, m_connected);
-    std::unique_ptr<LX_MAILACCESS_BASE> imported;
-    {
-        WaitCursor wait;
-        EmptyTree();
-        try {
-            imported = ImportMailAccessBase(settingsFile);
-        } catch (const LX_ERROR& error) {
-            Notifier::current().showMessage(error.message());
-        }
-    }
-    if (!imported) {
-        // The base that was open stays open.
-        if (m_settingsShown)
-            BuildSettingsTree();
-        else
-            BuildBaseTree();
-        ApplyWindowMode(found, m_connected);
-        return;
-    }
-    replaceBase(std::move(imported));
-
-    FileDialogRequest save;
-    save.kind = FileDialogRequest::Save;
-    save.title = U("Сохранить конфигурацию");
-    save.filter = FileDialogSeam::qtFilter(U("Файл настроек ящиков LX|*.lmb"));
-    save.defaultSuffix = QStringLiteral("lmb");
-    const QString path = FileDialogSeam::choose(this, save);
-    if (path.isEmpty()) {
-        // The imported base stays open, unsaved, with no file of its own yet: "Сохранить"
-        // needs a file, so the base path stays empty and only "Сохранить как..." can save it.
-        m_basePath.clear();
-        BuildBaseTree();
-        ApplyWindowMode(WindowMode::Unsaved, m_connected);
-        return;
-    }
-    m_basePath = path;
-    m_base->SetDescription(MailAccessBaseDescription(path));
-    const bool saved = SaveToCurrentPath();
-    m_settings->setAutoModeBase(path);
-    BuildBaseTree();
-    ApplyWindowMode(saved ? WindowMode::Editing : WindowMode::Unsaved, m_connected);
-}
-
-bool Tfrm_main::AskSaveChanges()
-{
-    if (m_mode == WindowMode::Automatic && m_unsavedInAuto) {
-        // Back to the manual window, where the question and the save belong.
-        LeaveAutoMode();
-    }
-    if (m_mode != WindowMode::Unsaved)
-        return true;
-    switch (MsgWarnQuery(CP("База настроек не сохранена. Сохранить?"))) {
-    case 6: // "Да"
-        if (m_settingsShown) {
-            mn_SaveClick();
-            return m_mode != WindowMode::Unsaved;
-        }
-        if (m_basePath.isEmpty()) {
-            SaveBaseAs();
-            return m_mode != WindowMode::Unsaved;
-        }
-        SaveBase();
-        return m_mode != WindowMode::Unsaved;
-    case 7: // "Нет"
-        return true;
-    default: // "Отмена"
-        return false;
-    }
-}
-
-// ---------------------------------------------------------------- connecting
-
-void Tfrm_main::Connect()
-{
-    const WindowMode found = m_mode;
-    ApplyWindowMode(WindowMode::Busy, m_connected);
-    LinkResult result = Link::kNotConnected;
-    if (m_connection) {
-        const OperationStatus status(CP("Подключение к ящику..."));
-        result = m_connection->CheckConnection();
-    } else
-        ShowErrorBox(CP("Ошибка"), CP("Устройство не найдено"));
-    ApplyWindowMode(found, result == Link::kOk);
-    ShowSelectedEditor();
-}
-
-void Tfrm_main::Disconnect()
-{
-    const WindowMode found = m_mode;
-    ApplyWindowMode(WindowMode::Busy, m_connected);
-    if (m_connection)
-        m_connection->ClosePort();
-    ApplyWindowMode(found, false);
-    ShowSelectedEditor();
-}
-
-void Tfrm_main::UpdateDeviceInfo(const LX_TABLE* deviceInfo)
-{
-    const bool shown = m_connected && deviceInfo;
-    for (QLabel* label : { lbl_Type, lbl_vType, lbl_SoftVer, lbl_vSoftVer, lbl_FreeSpace, lbl_vFreeSpace })
-        label->setVisible(shown);
-    lbl_nDisc->setVisible(!shown);
-    if (!shown)
-        return;
-    lbl_vType->setText(Cp1251::toUnicode(currentModel().Caption()));
-    const LX_RECORD* version = deviceInfo->FindRecord("SoftVer");
-    lbl_vSoftVer->setText(version ? Cp1251::toUnicode(version->GetText()) : QString());
-    // 240000 bytes are one minute of device audio.
-    const LX_RECORD* space = deviceInfo->FindRecord("FreeSpaceBytes");
-    bool ok = false;
-    qint64 bytes = space ? space->GetText().trimmed().toLongLong(&ok) : 0;
-    if (!ok)
-        bytes = 0;
-    lbl_vFreeSpace->setText(QString::number(bytes / 240000) + U(" мин."));
-}
-
 // ---------------------------------------------------------------- closing
 
 void Tfrm_main::closeEvent(QCloseEvent* event)
@@ -870,164 +558,4 @@ void Tfrm_main::closeEvent(QCloseEvent* event)
     TrayIcon->hide();
     event->accept();
     QMainWindow::closeEvent(event);
-}
-
-void Tfrm_main::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_mode == WindowMode::Automatic && isMinimized()
-        && TrayIcon->isVisible()) {
-        // Minimized in automatic mode: only the notification-area icon stays.
-        QTimer::singleShot(0, this, &QWidget::hide);
-    }
-}
-
-void Tfrm_main::restoreFromTray()
-{
-    show();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
-}
-
-// ---------------------------------------------------------------- automatic mode
-
-void Tfrm_main::showScanTime(int seconds)
-{
-    pnl_AutoMode->lbl_ScanStatus->setText(U("Время следующей проверки"));
-    pnl_AutoMode->lbl_ScanTime->setText(longTimeText(QTime::currentTime().addSecs(seconds)));
-}
-
-void Tfrm_main::showCheckHealth()
-{
-    const CheckHealth* health = m_checkRunner ? m_checkRunner->health() : nullptr;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString failing = health ? health->failingText(now) : QString();
-    TrayIcon->setIcon(failing.isEmpty() ? Images::applicationIcon() : Images::applicationWarningIcon());
-    TrayIcon->setToolTip(health ? health->hint(now) : QStringLiteral("Lirex"));
-    pnl_AutoMode->showFailing(failing);
-}
-
-void Tfrm_main::EnterAutoMode()
-{
-    // Automatic mode checks the mailboxes of the mailbox base shown.
-    if (!m_base || m_settingsShown)
-        return;
-    // Changes not yet saved are remembered across automatic mode, so that they are neither
-    // dropped on leaving it nor lost without the question when the program closes in it.
-    if (m_mode == WindowMode::Unsaved)
-        m_unsavedInAuto = true;
-    else if (m_mode == WindowMode::Editing)
-        m_unsavedInAuto = false;
-    ApplyWindowMode(WindowMode::Automatic, m_connected);
-    if (m_connection)
-        m_connection->setQuiet(true);
-    tmr_Scan->stop();
-    pnl_AutoMode->setBaseName(m_basePath);
-    showScanTime(3);
-    showCheckHealth();
-    tmr_Scan->start(3000);
-    pnl_AutoMode->setButtonsEnabled(true);
-    pnl_AutoMode->btn_ScanNow->setFocus();
-}
-
-void Tfrm_main::LeaveAutoMode()
-{
-    if (m_mode != WindowMode::Automatic)
-        return;
-    ApplyWindowMode(m_unsavedInAuto ? WindowMode::Unsaved : WindowMode::Editing, m_connected);
-    m_unsavedInAuto = false;
-    if (m_connection)
-        m_connection->setQuiet(false);
-    lx_treeview->setFocus();
-}
-
-void Tfrm_main::tmr_ScanTimer()
-{
-    ScanNow();
-}
-
-void Tfrm_main::ScanNow()
-{
-    if (m_mode != WindowMode::Automatic || m_checkRunning || !m_base)
-        return;
-    m_checkRunning = true;
-    tmr_Scan->stop();
-    pnl_AutoMode->lbl_ScanStatus->setText(U("Проверка ящиков..."));
-    pnl_AutoMode->lbl_ScanTime->clear();
-    pnl_AutoMode->setButtonsEnabled(false);
-    m_report->setLogFile(m_settings->autoModeLogOn() ? m_settings->autoModeLog() : QString());
-
-    if (m_checkRunner) {
-        m_checkRunner->RunCheck(*m_base, m_basePath, *m_report);
-        showCheckHealth();
-    } else {
-        m_report->write(AutoCheck::headerLine(QDateTime::currentDateTime(), m_basePath), ReportKind::NewLine);
-    }
-
-    // An interval outside 1 to 1000 minutes (only by editing the settings store) is clamped.
-    const int minutes = ScanScheduler::clampInterval(m_settings->autoModeIntervalMin());
-    showScanTime(minutes * 60);
-    tmr_Scan->start(minutes * 60000);
-    pnl_AutoMode->setButtonsEnabled(true);
-    if (!QApplication::focusWidget() || pnl_AutoMode->isAncestorOf(QApplication::focusWidget()))
-        pnl_AutoMode->btn_ScanNow->setFocus();
-    m_checkRunning = false;
-    if (m_closeAfterCheck) {
-        m_closeAfterCheck = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
-// ---------------------------------------------------------------- settings dialogs
-
-void Tfrm_main::mn_DeviceTypeClick()
-{
-    if (!frm_new)
-        frm_new = new Tfrm_new(this);
-    int current = 0;
-    for (int i = 0; i < ModelRowCount(); ++i)
-        if (ModelRow(i)->ConfigID == currentModel().ConfigID())
-            current = i;
-    const int result = frm_new->Choose(current);
-    const int row = frm_new->selectedRow();
-    // OK with no row selected counts as cancel.
-    if (result != QDialog::Accepted || row < 0)
-        return;
-    SelectModel(ModelRow(row)->ConfigID);
-    m_settings->setConfigID(ModelRow(row)->ConfigID);
-    ApplyWindowMode(m_mode, m_connected);
-}
-
-void Tfrm_main::mn_ComPortClick()
-{
-    if (!frm_ComPort)
-        frm_ComPort = new Tfrm_ComPort(this);
-    if (frm_ComPort->Choose(m_settings->comPort()) == QDialog::Accepted && frm_ComPort->selectedIndex() >= 0)
-        m_settings->setComPort(frm_ComPort->selectedIndex() + 1);
-    else
-        m_settings->setComPort(m_settings->comPort());
-    ApplyWindowMode(m_mode, m_connected);
-}
-
-void Tfrm_main::mn_AutoModeSettingsClick()
-{
-    if (!frm_auto_mode_settings)
-        frm_auto_mode_settings = new Tfrm_auto_mode_settings(this);
-    frm_auto_mode_settings->Edit(*m_settings);
-    m_report->setLogFile(m_settings->autoModeLogOn() ? m_settings->autoModeLog() : QString());
-}
-
-void Tfrm_main::mn_EmailSettingsClick()
-{
-    if (!frm_SMTPSettings)
-        frm_SMTPSettings = new Tfrm_SMTPSettings(this);
-    frm_SMTPSettings->Edit(*m_settings);
-}
-
-void Tfrm_main::mn_AboutClick()
-{
-    if (!frm_about)
-        frm_about = new Tfrm_about(this);
-    frm_about->Open();
 }

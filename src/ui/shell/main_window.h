@@ -75,6 +75,10 @@ public:
 
     // Mailbox-base operations.
     void OpenBaseFromPath(const QString& path);
+    // A file named on the command line: a settings base opens as one (in service mode; the
+    // default window says that service mode opens it), a mailbox base as a mailbox base, and
+    // anything else is refused with a message, changing nothing (BaseFileKind).
+    void OpenNamedFile(const QString& path);
     void OpenBase();
     void SaveBase();
     void SaveBaseAs();
@@ -82,8 +86,17 @@ public:
     // The unsaved-changes question: true when the window may close.
     bool AskSaveChanges();
 
+    // Connecting checks that the device answers; in service mode the device information is then
+    // read (through the reader below) and shown. Disconnecting shows "Устройство не подключено".
     void Connect();
     void Disconnect();
+    // Service mode: logs in, reads the device information and shows it with UpdateDeviceInfo
+    // (installed by the device tools; none: connecting shows nothing more).
+    void setDeviceInfoReader(std::function<void()> reader) { m_deviceInfoReader = std::move(reader); }
+    // The tool bar's read and write arrows: what "Чтение..." and "Запись..." do, connecting first
+    // when the window is not connected.
+    void bt_ReadClick();
+    void bt_WriteClick();
     // Refreshes the device information group from the device-information table (done after
     // the settings are written to the device): model, software version and free minutes while
     // connected, "Устройство не подключено" otherwise.
@@ -241,6 +254,8 @@ private:
     // Clears the program-wide editor pointers that name frames of this window.
     void ForgetEditors();
     void DisableUnavailableCommands();
+    // Runs `command` as its menu item would, after connecting when not connected.
+    void runConnected(QAction* command);
     bool SaveToCurrentPath();
     void ShowSelectedEditor();
     void treeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
@@ -283,6 +298,7 @@ private:
     // The tree shows the settings base (else the mailbox base, when one is open).
     bool m_settingsShown = false;
     QList<QAction*> m_unavailableCommands;
+    std::function<void()> m_deviceInfoReader;
 };
 
 extern Tfrm_main* frm_main;

@@ -61,6 +61,10 @@ ProgramServices::ProgramServices(Tfrm_main& main)
     main.setConnection(m_connection.get());
     main.setCheckRunner(this);
     m_deviceTools = new DeviceToolsCommands(main, *m_link);
+    main.setDeviceInfoReader([tools = m_deviceTools] {
+        if (tools)
+            tools->ShowDeviceInfoOfConnect();
+    });
 
     if (!ed_mailaccess_window) {
         ed_mailaccess_window = new Ted_mailaccess(main.pnl_editor);
@@ -78,6 +82,7 @@ ProgramServices::~ProgramServices()
 {
     m_main.setConnection(nullptr);
     m_main.setCheckRunner(nullptr);
+    m_main.setDeviceInfoReader({});
     if (ed_mailaccess == ed_mailaccess_window.data())
         ed_mailaccess = nullptr;
     if (ed_mailaccess_window) {

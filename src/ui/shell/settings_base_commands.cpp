@@ -13,6 +13,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/kit/message_boxes.h"
 #include "ui/kit/modal_seam.h"
+#include "ui/kit/wait_cursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,11 +31,6 @@ QString U(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Passes every message on and counts them: a load that had a value refused is no load.
 class CountingNotifier final : public Notifier {

@@ -1,3 +1,4 @@
+#include "core/file_copy.h"
 #include "ui/editors/message_file_copy.h"
 
 #include <QDir>

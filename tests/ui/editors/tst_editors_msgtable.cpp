@@ -1,6 +1,8 @@
+#include "core/file_copy.h"
 #include "ui/editors/message_file_copy.h"
 #include "ui/editors/settings_fixture.h"
 #include "ui/editors/ted_msgtable.h"
+#include "ui/kit/wav_player_bar.h"
 #include "model/cp1251.h"
 #include "model/memory_tree.h"
 #include "model/table_editors.h"
@@ -185,12 +187,12 @@ private slots:
         QCOMPARE(m_player->opened.size(), enabled ? 1 : 0);
         if (!enabled)
             return;
-        editor()->mp1Play->click();
+        editor()->mp1->bt_Play->click();
         QCOMPARE(m_player->state(), WavPlayer::State::Playing);
         m_player->advanceTo(1500);
-        editor()->mp1Pause->click();
+        editor()->mp1->bt_Pause->click();
         QCOMPARE(m_player->state(), WavPlayer::State::Paused);
-        editor()->mp1Stop->click();
+        editor()->mp1->bt_Stop->click();
         QCOMPARE(m_player->state(), WavPlayer::State::Stopped);
         QCOMPARE(m_player->positionMs(), 0);
         editor()->LeaveTable();

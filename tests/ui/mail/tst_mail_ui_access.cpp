@@ -701,7 +701,10 @@ private slots:
             QCOMPARE(m_window->grd_Messages->rowCount(), 3);
             return;
         }
-        QCOMPARE(m_device.calls, (QStringList { QStringLiteral("clear"), QStringLiteral("read") }));
+        // The messages listed, highest slot first, in one closing log-in; then the list again.
+        QCOMPARE(m_device.calls,
+            (QStringList { QStringLiteral("del 5002"), QStringLiteral("del 5001"), QStringLiteral("del 5000"),
+                QStringLiteral("read") }));
         QCOMPARE(m_window->lbl_TotalMessages->text(), QStringLiteral("Нет сообщений"));
         QVERIFY(!anyMessageButtonEnabled());
     }

@@ -17,6 +17,7 @@
 #include "support/modal_driver.h"
 #include "support/scripted_wav_player.h"
 #include "support/smtp_test_server.h"
+#include "support/test_wav.h"
 #include "tools/lxdevice_scenario.h"
 
 #include <QButtonGroup>
@@ -339,6 +340,56 @@ private slots:
         QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join('\n')));
         QCOMPARE(m_window->lbl_TotalMessages->text(), QStringLiteral("Нет сообщений"));
         QCOMPARE(readBack()->FindRecord("RTTotalMsgs")->GetInt(), 0);
+    }
+
+    // "Удалить все" deletes the messages the list showed, each found by its descriptor: the owner
+    // deleting one by telephone (the slots move up) and a caller leaving one since the list was
+    // read never make it delete a message that was not listed, and the new message stays, said
+    // beside the count.
+    void deleteAllDeletesWhatWasListed_data()
+    {
+        QTest::addColumn<QByteArrayList>("changes");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("unchanged") << QByteArrayList {} << 0 << QStringLiteral("Нет сообщений");
+        QTest::newRow("one deleted by telephone")
+            << QByteArrayList { "phone-delete 101 M0001" } << 0 << QStringLiteral("Нет сообщений");
+        QTest::newRow("one left since") << QByteArrayList { "add-message 101 WAV new" } << 1
+                                        << QStringLiteral("Всего сообщений: 1 (пришли после чтения списка и не удалены: 1)");
+        QTest::newRow("one deleted, one left since")
+            << QByteArrayList { "phone-delete 101 M0001", "add-message 101 WAV new" } << 1
+            << QStringLiteral("Всего сообщений: 1 (пришли после чтения списка и не удалены: 1)");
+    }
+    void deleteAllDeletesWhatWasListed()
+    {
+        QFETCH(QByteArrayList, changes);
+        QFETCH(int, remaining);
+        QFETCH(QString, total);
+        m_window->LoadTable(m_table.get());
+        QCOMPARE(m_window->grd_Messages->rowCount(), 3);
+        const QString wav = m_temp.filePath(QStringLiteral("caller.wav"));
+        writeTestWav(wav, 8000, 7);
+        for (QByteArray change : changes) {
+            change.replace("WAV", QFile::encodeName(wav));
+            QVERIFY2(m_device->control(change).startsWith("OK"), change.constData());
+        }
+        ModalDriver driver;
+        driver.expect([](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_window->bt_MessageClearBox->click();
+        QVERIFY(driver.done());
+        QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join('\n')));
+        QCOMPARE(m_window->lbl_TotalMessages->text(), total);
+        const auto device = readBack();
+        QCOMPARE(device->FindRecord("RTTotalMsgs")->GetInt(), remaining);
+        // What stays is never a message that was listed.
+        for (int i = 0; i < remaining; ++i) {
+            const QByteArray name = device->FindRecord("RTMessages[" + QByteArray::number(i) + "]")->GetValue().split(':').value(1);
+            QVERIFY2(name != "M0001" && name != "M0002" && name != "M0003", name.constData());
+        }
     }
 
     // 99 days is refused with the error box; 14 is written to the device.

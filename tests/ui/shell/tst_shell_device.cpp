@@ -1,5 +1,10 @@
 #include "link/device_link.h"
 #include "model/current_model.h"
+#include "model/lx_record.h"
+#include "model/lx_table.h"
+#include "tables/lx_table_deviceinfo.h"
+#include "tables/settings_base.h"
+#include "ui/editors/settings_editors.h"
 #include "ui/kit/dialog_notifier.h"
 #include "ui/shell/link_connection.h"
 #include "ui/shell/main_window.h"
@@ -126,6 +131,60 @@ private Q_SLOTS:
         QVERIFY(!w->connected());
         QVERIFY(!w->bt_Connect->isChecked());
         w->setConnection(nullptr);
+    }
+
+    // Service mode: connecting logs in with the settings password of the open settings base,
+    // reads the device information and shows it; disconnecting shows "Устройство не подключено"
+    // again. The default window connects without a log-in and shows nothing more.
+    void connectShowsTheDeviceInformation_data()
+    {
+        QTest::addColumn<bool>("service");
+        QTest::newRow("service mode") << true;
+        QTest::newRow("default window") << false;
+    }
+    void connectShowsTheDeviceInformation()
+    {
+        QFETCH(bool, service);
+        qputenv("LIREX_PORT", m_device.devicePath);
+        const QString settings = m_dir.filePath(service ? QStringLiteral("info-service.ini") : QStringLiteral("info.ini"));
+        {
+            QSettings raw(settings, QSettings::IniFormat);
+            raw.setValue("ConfigID", 29);
+            raw.setValue("ComPort", 1);
+        }
+        Tfrm_main::Options options;
+        options.settingsFile = settings;
+        options.workingDir = m_dir.path();
+        options.prepareFolders = false;
+        options.serviceMode = service;
+        Tfrm_main w(options);
+        CreateSettingsEditors(w.pnl_editor);
+        w.FirstShow();
+        const QString base = m_dir.filePath(QStringLiteral("office.lxc"));
+        QVERIFY(CreateBase(base));
+        QVERIFY(w.OpenSettingsBaseFromPath(base));
+        {
+            ProgramServices services(w);
+            ModalScript script;
+            w.Connect();
+            QVERIFY(w.connected());
+            QCOMPARE(script.titles, QStringList());
+            QCOMPARE(w.lbl_nDisc->isVisibleTo(w.GroupBox1), !service);
+            QCOMPARE(w.lbl_vSoftVer->isVisibleTo(w.GroupBox1), service);
+            if (service) {
+                const LX_TABLE* info = SettingsBase::current().deviceInfo.get();
+                QVERIFY(info);
+                const QByteArray version = info->FindRecord("SoftVer")->GetText();
+                QVERIFY(!version.isEmpty());
+                QCOMPARE(w.lbl_vSoftVer->text(), Cp1251::toUnicode(version));
+                QCOMPARE(w.lbl_vType->text(), Cp1251::toUnicode(currentModel().Caption()));
+                QVERIFY(w.lbl_vFreeSpace->text().endsWith(QStringLiteral(" мин.")));
+            }
+            w.Disconnect();
+            QVERIFY(w.lbl_nDisc->isVisibleTo(w.GroupBox1));
+            QVERIFY(!w.lbl_vSoftVer->isVisibleTo(w.GroupBox1));
+        }
+        DestroyBase();
     }
 };
 

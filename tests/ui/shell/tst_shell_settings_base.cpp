@@ -22,6 +22,7 @@
 #include "tables/lx_table_sysparam.h"
 
 #include <QAction>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
@@ -489,6 +490,58 @@ private Q_SLOTS:
         QVERIFY(!w.settingsBaseShown());
         QVERIFY(w.base());
         QCOMPARE(rootCaption(w), U("База ящиков: imported.lmb"));
+    }
+
+    // A file named on the command line opens after what it holds: a mailbox base in either
+    // window, a settings base in service mode; the default window says where a settings base
+    // opens and opens nothing, and any other file is refused the same way.
+    void namedFileOpensByWhatItHolds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("holds");
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        const QString notABase
+            = QStringLiteral(" не является ни базой почтовых ящиков (.lmb), ни базой настроек устройства (.lxc, .lyc)");
+        QTest::newRow("mailbox base") << "office.lmb" << "mailboxes" << false << "mailboxes" << QString();
+        QTest::newRow("mailbox base, service mode") << "office.lmb" << "mailboxes" << true << "mailboxes" << QString();
+        QTest::newRow("settings base, service mode") << "office.lxc" << "settings" << true << "settings" << QString();
+        QTest::newRow("settings base, default window")
+            << "office.lxc" << "settings" << false << "none"
+            << QStringLiteral("Файл office.lxc - база настроек устройства. Базы настроек открываются в режиме "
+                              "обслуживания: lirex --service office.lxc");
+        QTest::newRow("settings base under another name, service mode")
+            << "office.lmb" << "settings" << true << "settings" << QString();
+        QTest::newRow("other file") << "notes.txt" << "text" << false << "none" << QStringLiteral("Файл notes.txt") + notABase;
+        QTest::newRow("other file, service mode")
+            << "notes.txt" << "text" << true << "none" << QStringLiteral("Файл notes.txt") + notABase;
+    }
+    void namedFileOpensByWhatItHolds()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, holds);
+        QFETCH(bool, service);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        const QString folder = path(QStringLiteral("named%1").arg(m_count));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QLatin1Char('/') + name;
+        if (holds == QLatin1String("settings")) {
+            open();
+            QVERIFY(CreateBase(file));
+            m_window.reset();
+            DestroyBase();
+        } else {
+            writeFile(file, holds == QLatin1String("mailboxes") ? mailboxBaseText() : QByteArray("shopping list\r\n"));
+        }
+        m_notifier.messages.clear();
+        Tfrm_main& w = open(service, 29, { file });
+        QCOMPARE(w.settingsBaseShown(), shown == QLatin1String("settings"));
+        QCOMPARE(w.base() != nullptr, shown == QLatin1String("mailboxes"));
+        QCOMPARE(w.currentMode(), shown == QLatin1String("none") ? WindowMode::NoBase : WindowMode::Editing);
+        QCOMPARE(m_notifier.messages,
+            message.isEmpty() ? QByteArrayList() : QByteArrayList { Cp1251::fromUnicode(message) });
     }
 };
 

@@ -1,6 +1,6 @@
-// The main window's "Чтение..." and "Запись...": the marked tables handed to the operations
-// window in tree order with its mode set, the two messages when nothing is marked, and the tree
-// built again after reading.
+// The main window's "Чтение..." and "Запись..." and the tool bar's arrows: the marked tables
+// handed to the operations window in tree order with its mode set, the two messages when nothing
+// is marked, and the tree built again after reading.
 #include "ui/editors/settings_editors.h"
 #include "ui/link/settings_transfer_panel.h"
 #include "ui/link/tfrm_read.h"
@@ -10,6 +10,7 @@
 #include "tables/settings_base.h"
 #include "ui/shell/editor_panel.h"
 #include "ui/kit/lx_treeview.h"
+#include "ui/shell/device_connection.h"
 #include "ui/shell/main_window.h"
 #include "ui/kit/modal_seam.h"
 #include "ui/shell/settings_transfer_commands.h"
@@ -19,7 +20,27 @@
 #include <QDialog>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
+
+namespace {
+
+// A device that answers the connect check with `result`; the checks are counted.
+class CountingConnection final : public DeviceConnection {
+public:
+    LinkResult CheckConnection() override
+    {
+        ++checks;
+        return result;
+    }
+    void ClosePort() override { }
+    void CloseLink() override { }
+    void setQuiet(bool) override { }
+    LinkResult result = Link::kOk;
+    int checks = 0;
+};
+
+} // namespace
 
 class tst_shell_settings_transfer : public QObject {
     Q_OBJECT
@@ -139,6 +160,60 @@ private slots:
         w.ApplyWindowMode(w.currentMode(), true);
         QVERIFY(w.mn_Read->isEnabled());
         QVERIFY(w.mn_Write->isEnabled());
+    }
+
+    // The tool bar's read and write arrows of service mode do what "Чтение..." and "Запись..."
+    // do: the operations window with the marked tables, in its mode; not connected, they connect
+    // first, and a connect that fails opens nothing.
+    void toolBarArrowsReadAndWrite_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("connect");
+        QTest::addColumn<int>("connects");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("read") << false << true << int(Link::kOk) << 0 << true;
+        QTest::newRow("write") << true << true << int(Link::kOk) << 0 << true;
+        QTest::newRow("read, connecting first") << false << false << int(Link::kOk) << 1 << true;
+        QTest::newRow("write, connecting first") << true << false << int(Link::kOk) << 1 << true;
+        QTest::newRow("write, no device") << true << false << int(Link::kNoAnswer) << 1 << false;
+    }
+    void toolBarArrowsReadAndWrite()
+    {
+        QFETCH(bool, write);
+        QFETCH(bool, connected);
+        QFETCH(int, connect);
+        QFETCH(int, connects);
+        QFETCH(bool, opened);
+        Tfrm_main& w = open();
+        SettingsTransferCommands::install(w, *m_read);
+        CountingConnection device;
+        device.result = connect;
+        w.setConnection(&device);
+        w.ApplyWindowMode(w.currentMode(), connected);
+        table(0)->ToggleMark();
+        QToolButton* arrow = write ? w.bt_Write : w.bt_Read;
+        QList<LX_TABLE*> handed;
+        quint8 mode = 99;
+        ModalSeam::install([&](QDialog& dialog) {
+            if (auto* window = qobject_cast<Tfrm_read*>(&dialog)) {
+                handed = window->pn_Read->tables();
+                mode = window->OperationMode;
+            }
+            return int(QDialog::Rejected);
+        });
+        if (connected)
+            arrow->click();
+        else if (write)
+            w.bt_WriteClick();
+        else
+            w.bt_ReadClick();
+        w.setConnection(nullptr);
+        QCOMPARE(device.checks, connects);
+        QCOMPARE(w.connected(), connect == Link::kOk);
+        QCOMPARE(handed, opened ? QList<LX_TABLE*> { table(0) } : QList<LX_TABLE*> {});
+        if (opened)
+            QCOMPARE(mode, write ? quint8(Tfrm_read::WriteSettings) : quint8(Tfrm_read::ReadSettings));
     }
 };
 
