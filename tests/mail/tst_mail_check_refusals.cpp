@@ -141,7 +141,8 @@ private Q_SLOTS:
     // thrown away and fetched again from the message's new slot.
     void listClosesUpDuringATransfer()
     {
-        QVERIFY(startDevice({ { "25", "63" } }, { "--baud", "38400" }));
+        // The device holds its answer 200 ms after the transfer: the moment the owner deletes.
+        QVERIFY(startDevice({ { "25", "63" } }, { "--baud", "38400", "--quiet-after-transfer", "200" }));
         leaveMessage("25", false);
         const QString wavPath = m_wavFolder + QStringLiteral("/long.wav");
         const QByteArray wav = writeTestWav(wavPath, 64000, 4242); // 16000 bytes on the line: about 5 s
