@@ -98,14 +98,17 @@ void Line::acceptClient()
     const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0)
         return;
-    if (m_client >= 0) {
-        ::close(fd); // the line has one other end
-        return;
-    }
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // The line has one other end: a new client takes it over, and the device starts afresh
+    // as after a dropped line (the old client may have left without its end being seen yet).
+    const bool takeover = m_client >= 0;
+    if (takeover)
+        ::close(m_client);
     m_client = fd;
     m_input.clear();
+    if (takeover)
+        requestAbort(LineAbort::Drop);
 }
 
 bool Line::open(const QString& linkPath, QString* error)

@@ -38,8 +38,8 @@ public:
 
     // Also serves the line over raw TCP on `hostPort` ("[HOST:]PORT", HOST a numeric address,
     // 127.0.0.1 when left out; PORT 0 lets the system choose). While a TCP client is connected,
-    // what the device sends goes to it instead of the pseudo-terminal; one client at a time,
-    // a second one is refused; a client that leaves drops the line. False with `error`.
+    // what the device sends goes to it instead of the pseudo-terminal; one client at a time:
+    // a new one takes the line over. A client that leaves drops the line. False with `error`.
     bool listen(const QString& hostPort, QString* error);
     // "HOST:PORT" the line is served on (empty without listen()).
     QString listenAddress() const { return m_listenAddress; }
