@@ -1,5 +1,7 @@
 #include "core/network_port.h"
 
+#include "core/port_choice.h"
+
 namespace {
 
 constexpr char kRawScheme[] = "tcp://";
@@ -110,4 +112,10 @@ QString normalisedPortText(const QString& text)
     if (NetworkPort::parse(text, port))
         return port.url();
     return text;
+}
+
+QString networkPortInForce(const QString& portDevice)
+{
+    const QString named = ChooseSerialPort(0, portDevice);
+    return NetworkPort::isNetworkText(named) ? normalisedPortText(named) : QString();
 }

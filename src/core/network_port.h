@@ -25,3 +25,7 @@ struct NetworkPort {
 
 // The one spelling of a port text: the URL of a network port, the text itself otherwise.
 QString normalisedPortText(const QString& text);
+
+// The URL of the network port in force (LIREX_PORT, else the stored "PortDevice"), as the
+// status bar shows it; empty when the port is not a network port.
+QString networkPortInForce(const QString& portDevice);

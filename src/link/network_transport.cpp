@@ -121,7 +121,7 @@ void NetworkTransport::close()
 
 QByteArray NetworkTransport::readAll()
 {
-    onReadyRead(); // what the socket holds and has not announced yet
+    drainSocket(); // what the socket holds and has not announced yet
     QByteArray out;
     out.swap(m_data);
     return out;
@@ -148,8 +148,14 @@ qint64 NetworkTransport::purgeInput()
 
 void NetworkTransport::onReadyRead()
 {
+    if (drainSocket() && m_open)
+        emit readyRead();
+}
+
+bool NetworkTransport::drainSocket()
+{
     if (m_socket.bytesAvailable() <= 0)
-        return;
+        return false;
     const QByteArray bytes = m_socket.readAll();
     const qsizetype before = m_data.size();
     if (!telnet()) {
@@ -164,8 +170,7 @@ void NetworkTransport::onReadyRead()
     }
     if (m_loop)
         m_loop->quit();
-    if (m_open && m_data.size() > before)
-        emit readyRead();
+    return m_data.size() > before;
 }
 
 void NetworkTransport::onDisconnected()

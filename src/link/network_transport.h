@@ -43,6 +43,9 @@ private:
     // ended it.
     template <class Done> bool waitUntil(Done done, int limitMs);
     void onReadyRead();
+    // Takes what the socket holds (answering the server's Telnet commands); true when data for
+    // the link came with it.
+    bool drainSocket();
     void onDisconnected();
     QByteArray cause(const QByteArray& fallback) const;
 

@@ -1,4 +1,6 @@
 #include "core/network_port.h"
+#include "link/device_lock.h"
+#include "link/network_probe.h"
 #include "link/network_transport.h"
 #include "model/cp1251.h"
 #include "model/ini_file.h"
@@ -215,6 +217,28 @@ private Q_SLOTS:
         QVERIFY(!(tio.c_cflag & PARENB));
         QVERIFY(!(tio.c_cflag & CRTSCTS));
         transport.close();
+    }
+
+    // The port dialog's test: what it found; a device in use by a check is left alone.
+    void probe()
+    {
+        QTemporaryDir root;
+        LxDeviceProcess device;
+        QVERIFY(startDevice(device, root.path()));
+        Ser2NetProcess ser2net;
+        QVERIFY2(ser2net.start(device.devicePath, Ser2NetProcess::Protocol::Rfc2217), qPrintable(ser2net.error()));
+        const NetworkProbe found = probeNetworkPort(ser2net.url());
+        QVERIFY(found.connected);
+        QVERIFY(found.answered);
+        QCOMPARE(Cp1251::toUnicode(found.text),
+            QStringLiteral("Соединение с 127.0.0.1:%1 установлено, линия настроена: 38400 8N2. Устройство отвечает.")
+                .arg(ser2net.port()));
+
+        DeviceLock inUse(ser2net.url());
+        QVERIFY(inUse.tryLock());
+        const NetworkProbe busy = probeNetworkPort(ser2net.url());
+        QVERIFY(!busy.connected);
+        QCOMPARE(busy.text, CP("Устройство занято другой проверкой"));
     }
 
     // The server stopped in the middle of a download: the check reports the lost line, nothing
