@@ -5,7 +5,6 @@
 // (bench_link): payload bytes per second against the ideal 38400 baud 8N2 rate of 1024-byte
 // blocks.
 #include "bench_emulator.h"
-
 #include "link/device_link.h"
 #include "model/current_model.h"
 
@@ -39,9 +38,9 @@ public:
         QFile config(folder + "/ser2net.yaml");
         if (!config.open(QIODevice::WriteOnly))
             return false;
-        config.write("connection: &device\n  accepter: telnet(rfc2217),tcp,127.0.0.1," + QByteArray::number(port)
-            + "\n  connector: serialdev," + QFile::encodeName(device) + ",9600n81,local\n  options:\n"
-            + "    kickolduser: true\n");
+        config.write("connection: &device\n  accepter: telnet(rfc2217),tcp,127.0.0.1,"
+            + QByteArray::number(port) + "\n  connector: serialdev," + QFile::encodeName(device)
+            + ",9600n81,local\n  options:\n" + "    kickolduser: true\n");
         config.close();
         const QString program = QStandardPaths::findExecutable("ser2net", { "/usr/sbin", "/usr/bin" });
         if (program.isEmpty())

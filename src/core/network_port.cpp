@@ -17,8 +17,8 @@ bool fail(QString* error, const QString& text)
 bool hostCharsAllowed(const QString& host)
 {
     for (QChar c : host) {
-        const bool ok = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('-') || c == QLatin1Char('.')
-            || c == QLatin1Char('_');
+        const bool ok = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('-')
+            || c == QLatin1Char('.') || c == QLatin1Char('_');
         if (!ok)
             return false;
     }
@@ -28,8 +28,8 @@ bool hostCharsAllowed(const QString& host)
 bool ipv6CharsAllowed(const QString& host)
 {
     for (QChar c : host) {
-        const bool ok = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char(':') || c == QLatin1Char('.')
-            || c == QLatin1Char('%');
+        const bool ok = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char(':')
+            || c == QLatin1Char('.') || c == QLatin1Char('%');
         if (!ok)
             return false;
     }
@@ -97,7 +97,8 @@ bool NetworkPort::parse(const QString& text, NetworkPort& out, QString* error)
 
 QString NetworkPort::hostPort() const
 {
-    const QString shownHost = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    const QString shownHost
+        = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return shownHost + QLatin1Char(':') + QString::number(port);
 }
 

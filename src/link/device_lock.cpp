@@ -54,8 +54,9 @@ QString DeviceLock::lockFilePathFor(const QString& devicePath)
 {
     // A network port is one device however its URL is spelt; a device file however it is
     // reached.
-    const QString canonical = NetworkPort::isNetworkText(devicePath) ? normalisedPortText(devicePath)
-                                                                     : QFileInfo(devicePath).canonicalFilePath();
+    const QString canonical = NetworkPort::isNetworkText(devicePath)
+        ? normalisedPortText(devicePath)
+        : QFileInfo(devicePath).canonicalFilePath();
     const QString key = canonical.isEmpty() ? QDir::cleanPath(devicePath) : canonical;
     // A readable part for the person who looks, and a hash that keeps different paths apart.
     QString readable = key;

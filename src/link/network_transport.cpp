@@ -85,7 +85,10 @@ bool NetworkTransport::open(QByteArray& problem)
     if (telnet()) {
         m_socket.write(m_session.start());
         const bool settled = waitUntil(
-            [this] { return m_session.state() == Rfc2217Session::State::Ready || m_session.state() == Rfc2217Session::State::Failed; },
+            [this] {
+                return m_session.state() == Rfc2217Session::State::Ready
+                    || m_session.state() == Rfc2217Session::State::Failed;
+            },
             kConnectMs);
         if (!settled || m_session.state() != Rfc2217Session::State::Ready) {
             QByteArray why = m_session.state() == Rfc2217Session::State::Failed

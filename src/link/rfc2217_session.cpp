@@ -21,7 +21,8 @@ QByteArray Rfc2217Session::start()
     m_willBinarySent = true;
     m_doBinarySent = true;
     return TelnetCodec::negotiation(TelnetCodec::kWill, kComPortOption)
-        + TelnetCodec::negotiation(TelnetCodec::kWill, kBinary) + TelnetCodec::negotiation(TelnetCodec::kDo, kBinary);
+        + TelnetCodec::negotiation(TelnetCodec::kWill, kBinary)
+        + TelnetCodec::negotiation(TelnetCodec::kDo, kBinary);
 }
 
 QByteArray Rfc2217Session::configure()

@@ -15,10 +15,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         const int raw = int(NetworkPort::Protocol::Raw);
         const int telnet = int(NetworkPort::Protocol::Rfc2217);
-        QTest::newRow("raw ipv4") << "tcp://127.0.0.1:2000" << raw << "127.0.0.1" << 2000 << "tcp://127.0.0.1:2000";
-        QTest::newRow("rfc2217 name") << "rfc2217://ts-cupboard.local:7001" << telnet << "ts-cupboard.local" << 7001
-                                      << "rfc2217://ts-cupboard.local:7001";
-        QTest::newRow("ipv6 in brackets") << "rfc2217://[::1]:2001" << telnet << "::1" << 2001 << "rfc2217://[::1]:2001";
+        QTest::newRow("raw ipv4") << "tcp://127.0.0.1:2000" << raw << "127.0.0.1" << 2000
+                                  << "tcp://127.0.0.1:2000";
+        QTest::newRow("rfc2217 name") << "rfc2217://ts-cupboard.local:7001" << telnet << "ts-cupboard.local"
+                                      << 7001 << "rfc2217://ts-cupboard.local:7001";
+        QTest::newRow("ipv6 in brackets")
+            << "rfc2217://[::1]:2001" << telnet << "::1" << 2001 << "rfc2217://[::1]:2001";
         QTest::newRow("case, blanks, leading zeros, slash")
             << "  TCP://LocalHost:02000/ " << raw << "localhost" << 2000 << "tcp://localhost:2000";
         QTest::newRow("highest port") << "tcp://h:65535" << raw << "h" << 65535 << "tcp://h:65535";

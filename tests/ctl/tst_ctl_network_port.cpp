@@ -16,7 +16,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -110,7 +109,8 @@ QByteArray audioWithIac()
 QByteArray base(const QString& dl, bool email)
 {
     return "[25]\r\nOwnerNum=25\r\nPwd=63\r\nPCSaveLocally=1\r\nPCDeleteAfterDownload=1\r\nPCDownloadPath="
-        + dl.toUtf8() + "\r\n" + (email ? QByteArray("PCFwdToEmail=1\r\nPCFwdEmail=owner@example.org\r\n") : QByteArray());
+        + dl.toUtf8() + "\r\n"
+        + (email ? QByteArray("PCFwdToEmail=1\r\nPCFwdEmail=owner@example.org\r\n") : QByteArray());
 }
 
 bool waitForOutput(QProcess& process, QByteArray& out, const QString& text, int timeoutMs = 60000)
@@ -145,7 +145,8 @@ private Q_SLOTS:
         QFETCH(QString, server);
         QTemporaryDir root;
         LxDeviceProcess device;
-        QVERIFY(startDevice(device, root.path(), server == "lxdevice" ? QStringList { "--listen", "0" } : QStringList {}));
+        QVERIFY(startDevice(
+            device, root.path(), server == "lxdevice" ? QStringList { "--listen", "0" } : QStringList {}));
         QString url;
         Ser2NetProcess ser2net;
         if (server == "lxdevice") {
@@ -173,14 +174,16 @@ private Q_SLOTS:
         const Run run = lirexctl({ "check", lmb, "--port", url }, env);
         QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
         QVERIFY2(run.out.contains(QStringLiteral("Загрузка сообщения 1/1... OK")), qPrintable(run.out));
-        QVERIFY2(run.out.contains(QStringLiteral("Удаление сообщений из устройства... OK")), qPrintable(run.out));
+        QVERIFY2(
+            run.out.contains(QStringLiteral("Удаление сообщений из устройства... OK")), qPrintable(run.out));
         QCOMPARE(smtp.messages().size(), 1);
         const QStringList files = QDir(dl).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY(readAll(dl + "/" + files.first()) == readAll(expected));
 
         const QString lxc = root.filePath("read.lxc");
-        const Run read = lirexctl({ "settings", "read", lxc, "--port", url, "--tables", "SYSPARAM,MAILBOX(0)" }, env);
+        const Run read
+            = lirexctl({ "settings", "read", lxc, "--port", url, "--tables", "SYSPARAM,MAILBOX(0)" }, env);
         QVERIFY2(read.status == 0, qPrintable(read.err + read.out));
         QCOMPARE(IniFile(lxc).readString("MAILBOX(0)", "OwnerNum", {}), QByteArray("25"));
     }
@@ -226,12 +229,14 @@ private Q_SLOTS:
         LxDeviceProcess device;
         QVERIFY(startDevice(device, root.path()));
         Ser2NetProcess ser2net;
-        QVERIFY2(ser2net.start(device.devicePath, Ser2NetProcess::Protocol::Rfc2217), qPrintable(ser2net.error()));
+        QVERIFY2(
+            ser2net.start(device.devicePath, Ser2NetProcess::Protocol::Rfc2217), qPrintable(ser2net.error()));
         const NetworkProbe found = probeNetworkPort(ser2net.url());
         QVERIFY(found.connected);
         QVERIFY(found.answered);
         QCOMPARE(Cp1251::toUnicode(found.text),
-            QStringLiteral("Соединение с 127.0.0.1:%1 установлено, линия настроена: 38400 8N2. Устройство отвечает.")
+            QStringLiteral(
+                "Соединение с 127.0.0.1:%1 установлено, линия настроена: 38400 8N2. Устройство отвечает.")
                 .arg(ser2net.port()));
 
         DeviceLock inUse(ser2net.url());
@@ -252,7 +257,8 @@ private Q_SLOTS:
         writeTestWav(wav, 4 * 16000);
         QVERIFY(device.control("add-message 25 " + QFile::encodeName(wav) + " new").startsWith("OK"));
         Ser2NetProcess ser2net;
-        QVERIFY2(ser2net.start(device.devicePath, Ser2NetProcess::Protocol::Rfc2217), qPrintable(ser2net.error()));
+        QVERIFY2(
+            ser2net.start(device.devicePath, Ser2NetProcess::Protocol::Rfc2217), qPrintable(ser2net.error()));
         SmtpTestServer smtp;
         QVERIFY2(smtp.start(), qPrintable(smtp.error()));
         const QProcessEnvironment env = privateEnvironment(root.path(), smtp.port());
@@ -265,7 +271,8 @@ private Q_SLOTS:
         check.start(qEnvironmentVariable("LIREX_LIREXCTL"), { "check", lmb, "--port", ser2net.url() });
         QVERIFY(check.waitForStarted(20000));
         QByteArray out;
-        QVERIFY2(waitForOutput(check, out, QStringLiteral("Новых сообщений: 1, всего сообщений: 1")), out.constData());
+        QVERIFY2(waitForOutput(check, out, QStringLiteral("Новых сообщений: 1, всего сообщений: 1")),
+            out.constData());
         QTest::qWait(1000); // well into the transfer of about 8 s
         ser2net.stop();
         QVERIFY(check.waitForFinished(60000));
@@ -277,7 +284,8 @@ private Q_SLOTS:
         // The device gives its unanswered transfer up (after its own time limit, here at once).
         QCOMPARE(device.control("drop"), QByteArray("OK"));
 
-        QVERIFY2(ser2net.start(device.devicePath, Ser2NetProcess::Protocol::Rfc2217, "38400n82", ser2net.port()),
+        QVERIFY2(
+            ser2net.start(device.devicePath, Ser2NetProcess::Protocol::Rfc2217, "38400n82", ser2net.port()),
             qPrintable(ser2net.error()));
         const Run again = lirexctl({ "check", lmb, "--port", ser2net.url() }, env);
         QVERIFY2(again.status == 0, qPrintable(again.out + again.err));
@@ -285,7 +293,8 @@ private Q_SLOTS:
         QCOMPARE(QDir(dl).entryList(QDir::Files).size(), 1);
         QCOMPARE(smtp.messages().size(), 1);
         const Run third = lirexctl({ "check", lmb, "--port", ser2net.url() }, env);
-        QVERIFY2(third.out.contains(QStringLiteral("Новых сообщений: 0, всего сообщений: 0")), qPrintable(third.out));
+        QVERIFY2(third.out.contains(QStringLiteral("Новых сообщений: 0, всего сообщений: 0")),
+            qPrintable(third.out));
         QCOMPARE(smtp.messages().size(), 1);
     }
 
@@ -297,11 +306,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString closed = QStringLiteral("127.0.0.1:%1").arg(SmtpTestServer::closedPort());
         const QString unknown = QString(70, QLatin1Char('x')) + QStringLiteral(".invalid:2000");
-        QTest::newRow("refused") << "tcp://" + closed << "Нет соединения с " + closed + ": соединение отклонено.";
-        QTest::newRow("refused, rfc2217") << "rfc2217://" + closed
-                                          << "Нет соединения с " + closed + ": соединение отклонено.";
-        QTest::newRow("unknown host") << "rfc2217://" + unknown << "Нет соединения с " + unknown + ": узел не найден.";
-        QTest::newRow("no port number") << "tcp://127.0.0.1" << "Не указан номер порта: tcp://127.0.0.1";
+        QTest::newRow("refused") << "tcp://" + closed
+                                 << "Нет соединения с " + closed + ": соединение отклонено.";
+        QTest::newRow("refused, rfc2217")
+            << "rfc2217://" + closed << "Нет соединения с " + closed + ": соединение отклонено.";
+        QTest::newRow("unknown host")
+            << "rfc2217://" + unknown << "Нет соединения с " + unknown + ": узел не найден.";
+        QTest::newRow("no port number") << "tcp://127.0.0.1"
+                                        << "Не указан номер порта: tcp://127.0.0.1";
     }
 
     void unreachable()
@@ -314,7 +326,8 @@ private Q_SLOTS:
         QVERIFY(writeAll(lmb, "[25]\r\nOwnerNum=25\r\nPwd=63\r\n"));
         const Run run = lirexctl({ "check", lmb, "--port", url }, env);
         QVERIFY(run.status != 0);
-        QVERIFY2(run.out.contains(QStringLiteral("Подключение к ящику 25... Ошибка 106: ") + message), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("Подключение к ящику 25... Ошибка 106: ") + message),
+            qPrintable(run.out));
     }
 };
 

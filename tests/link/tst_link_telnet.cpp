@@ -34,15 +34,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("commands");
         QTest::newRow("plain") << QList<QByteArray> { "Password: " } << QByteArray("Password: ") << 0;
-        QTest::newRow("doubled 255") << QList<QByteArray> { bytes({ 1, 255, 255, 2 }) } << bytes({ 1, 255, 2 }) << 0;
-        QTest::newRow("doubled 255 split") << QList<QByteArray> { bytes({ 1, 255 }), bytes({ 255, 2 }) }
-                                           << bytes({ 1, 255, 2 }) << 0;
-        QTest::newRow("negotiation split") << QList<QByteArray> { bytes({ 'a', 255 }), bytes({ 253 }), bytes({ 44, 'b' }) }
-                                           << QByteArray("ab") << 1;
-        QTest::newRow("subnegotiation with 255 inside")
-            << QList<QByteArray> { bytes({ 'x', 255, 250, 44, 101, 0, 0, 255, 255, 255 }), bytes({ 240, 'y' }) }
-            << QByteArray("xy") << 1;
-        QTest::newRow("nop dropped") << QList<QByteArray> { bytes({ 'a', 255, 241, 'b' }) } << QByteArray("ab") << 0;
+        QTest::newRow("doubled 255") << QList<QByteArray> { bytes({ 1, 255, 255, 2 }) }
+                                     << bytes({ 1, 255, 2 }) << 0;
+        QTest::newRow("doubled 255 split")
+            << QList<QByteArray> { bytes({ 1, 255 }), bytes({ 255, 2 }) } << bytes({ 1, 255, 2 }) << 0;
+        QTest::newRow("negotiation split")
+            << QList<QByteArray> { bytes({ 'a', 255 }), bytes({ 253 }), bytes({ 44, 'b' }) }
+            << QByteArray("ab") << 1;
+        QTest::newRow("subnegotiation with 255 inside") << QList<QByteArray> {
+            bytes({ 'x', 255, 250, 44, 101, 0, 0, 255, 255, 255 }), bytes({ 240, 'y' })
+        } << QByteArray("xy") << 1;
+        QTest::newRow("nop dropped") << QList<QByteArray> { bytes({ 'a', 255, 241, 'b' }) }
+                                     << QByteArray("ab") << 0;
     }
 
     void decode()
@@ -137,9 +140,11 @@ private Q_SLOTS:
 
         Rfc2217Session session;
         session.start();
-        QCOMPARE(session.handle({ TelnetCodec::kDo, 24, {} }), TelnetCodec::negotiation(TelnetCodec::kWont, 24));
+        QCOMPARE(
+            session.handle({ TelnetCodec::kDo, 24, {} }), TelnetCodec::negotiation(TelnetCodec::kWont, 24));
         QVERIFY(session.handle({ TelnetCodec::kDo, 24, {} }).isEmpty());
-        QCOMPARE(session.handle({ TelnetCodec::kWill, 1, {} }), TelnetCodec::negotiation(TelnetCodec::kDont, 1));
+        QCOMPARE(
+            session.handle({ TelnetCodec::kWill, 1, {} }), TelnetCodec::negotiation(TelnetCodec::kDont, 1));
         QVERIFY(session.handle({ TelnetCodec::kWill, 1, {} }).isEmpty());
         QVERIFY(session.handle({ TelnetCodec::kDo, Rfc2217Session::kBinary, {} }).isEmpty());
         QCOMPARE(session.handle({ TelnetCodec::kWill, Rfc2217Session::kSuppressGoAhead, {} }),

@@ -27,14 +27,16 @@ Ser2NetProcess::~Ser2NetProcess()
 bool Ser2NetProcess::start(const QByteArray& device, Protocol protocol, const QByteArray& line, quint16 port)
 {
     stop();
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("ser2net"), { "/usr/sbin", "/usr/bin", "/sbin" });
+    const QString program
+        = QStandardPaths::findExecutable(QStringLiteral("ser2net"), { "/usr/sbin", "/usr/bin", "/sbin" });
     if (program.isEmpty()) {
         m_error = QStringLiteral("ser2net is not installed (scripts/setup installs it)");
         return false;
     }
     m_protocol = protocol;
     m_port = port ? port : freeLoopbackPort();
-    const QByteArray accepter = protocol == Protocol::Rfc2217 ? "telnet(rfc2217),tcp,127.0.0.1," : "tcp,127.0.0.1,";
+    const QByteArray accepter
+        = protocol == Protocol::Rfc2217 ? "telnet(rfc2217),tcp,127.0.0.1," : "tcp,127.0.0.1,";
     const QString config = m_dir.filePath(QStringLiteral("ser2net.yaml"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -15,7 +15,8 @@ public:
     ~Ser2NetProcess();
     // Serves `device` with the line settings `line` (ser2net's form, "38400n82") on a free
     // loopback port (or `port` when not 0); false with `error` when it does not listen.
-    bool start(const QByteArray& device, Protocol protocol, const QByteArray& line = "38400n82", quint16 port = 0);
+    bool start(
+        const QByteArray& device, Protocol protocol, const QByteArray& line = "38400n82", quint16 port = 0);
     void stop();
     quint16 port() const { return m_port; }
     // "tcp://127.0.0.1:PORT" or "rfc2217://127.0.0.1:PORT".

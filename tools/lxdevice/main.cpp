@@ -42,7 +42,8 @@ void usage()
         "usage: lxdevice [--model 29|28|58] [--state DIR] [--demo] [--link PATH] [--baud 38400]\n"
         "                [--seed N] [--off-ms N] [--listen [HOST:]PORT]\n"
         "Plays the device on a pseudo-terminal. The first line of output is the device path,\n"
-        "the second the control socket; with --listen the third is tcp://HOST:PORT. Without --state the demo state runs in a temporary folder.\n");
+        "the second the control socket; with --listen the third is tcp://HOST:PORT. Without --state the demo "
+        "state runs in a temporary folder.\n");
 }
 
 } // namespace
