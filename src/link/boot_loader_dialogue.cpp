@@ -1,5 +1,6 @@
 #include "link/boot_loader_dialogue.h"
 
+#include "core/network_port.h"
 #include "link/device_link.h"
 #include "link/ymodem.h"
 #include "model/cp1251.h"
@@ -128,8 +129,9 @@ BootLoaderDialogue::Start BootLoaderDialogue::CommonStart(const QByteArray& powe
     m_ui.setInstruction(powerCycleText);
     m_ui.setNextEnabled(false);
 
-    if (IsUsbModel()) {
-        // The adapter vanishes while the device is off and comes back when it is on again.
+    if (IsUsbModel() && !NetworkPort::isNetworkText(m_link.PortPath())) {
+        // The adapter vanishes while the device is off and comes back when it is on again
+        // (behind a device server that happens out of sight).
         m_link.ClosePort();
         if (!waitForAdapter(false) || !waitForAdapter(true))
             return Start::Cancelled;

@@ -1,7 +1,7 @@
 #include "link/device_link.h"
 
+#include "core/network_port.h"
 #include "core/port_choice.h"
-#include "link/port_access.h"
 #include "link/usb_ports.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
@@ -19,14 +19,12 @@ DeviceLink::DeviceLink(QObject* parent)
     , m_ports(&SerialPortEnumeration::system())
     , m_tempFolder(QDir::tempPath())
 {
-    connect(&m_port, &QSerialPort::readyRead, this, &DeviceLink::onReadyRead);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &DeviceLink::onError);
 }
 
 DeviceLink::~DeviceLink()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_transport)
+        m_transport->close();
 }
 
 void DeviceLink::setUi(LinkUi* ui)
@@ -98,21 +96,18 @@ DeviceLink::OpenResult DeviceLink::OpenPort(Opener opener)
 bool DeviceLink::OpenPortAt(const QString& device)
 {
     ClosePort();
-    m_port.setPortName(device);
-    m_port.setBaudRate(QSerialPort::Baud38400);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::TwoStop);
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_portProblem.clear();
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        m_portProblem = portAccessProblem(device, m_port.error());
+    NetworkPort network;
+    QString error;
+    if (NetworkPort::isNetworkText(device) && !NetworkPort::parse(device, network, &error)) {
+        m_portProblem = Cp1251::fromUnicode(error);
         return false;
     }
-    // Pseudo-terminals refuse the modem lines; that is no reason to fail.
-    m_port.setDataTerminalReady(false);
-    m_port.setRequestToSend(false);
-    m_port.clearError();
+    m_transport = PortTransport::create(device);
+    connect(m_transport.get(), &PortTransport::readyRead, this, &DeviceLink::onReadyRead);
+    connect(m_transport.get(), &PortTransport::lineLost, this, &DeviceLink::onLineLost);
+    if (!m_transport->open(m_portProblem))
+        return false;
     m_lineLost = false;
     m_rxBuffer.clear();
     m_rxFlag = false;
@@ -121,28 +116,22 @@ bool DeviceLink::OpenPortAt(const QString& device)
 
 void DeviceLink::ClosePort()
 {
-    if (m_port.isOpen()) {
-        m_port.flush();
-        m_port.close();
-    }
-    m_port.clearError();
+    if (m_transport)
+        m_transport->close();
 }
 
 void DeviceLink::PurgeRead()
 {
-    if (m_port.isOpen()) {
-        m_port.clear(QSerialPort::Input);
-        m_bytesReceived += quint64(m_port.readAll().size());
-    }
+    if (isOpen())
+        m_bytesReceived += quint64(m_transport->purgeInput());
     m_rxBuffer.clear();
 }
 
 void DeviceLink::WriteText(const QByteArray& bytes)
 {
-    if (!m_port.isOpen() || bytes.isEmpty())
+    if (!isOpen() || bytes.isEmpty())
         return;
-    m_port.write(bytes);
-    m_port.flush();
+    m_transport->write(bytes);
     m_bytesSent += quint64(bytes.size());
 }
 
@@ -166,6 +155,8 @@ bool DeviceLink::elapsedPastLimit() const
 void DeviceLink::stop()
 {
     m_stopFlag = true;
+    if (m_transport)
+        m_transport->cancelOpen();
     wake();
 }
 
@@ -181,26 +172,16 @@ void DeviceLink::onReadyRead()
     wake();
 }
 
-void DeviceLink::onError(QSerialPort::SerialPortError error)
+void DeviceLink::onLineLost()
 {
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
-        return;
     m_lineLost = true;
     wake();
-    // The port is closed once the serial layer has left its notification.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_lineLost && m_port.isOpen())
-                m_port.close();
-        },
-        Qt::QueuedConnection);
 }
 
 void DeviceLink::takeReceived()
 {
-    if (m_port.isOpen()) {
-        const QByteArray bytes = m_port.readAll();
+    if (isOpen()) {
+        const QByteArray bytes = m_transport->readAll();
         m_bytesReceived += quint64(bytes.size());
         m_rxBuffer += bytes;
     }
@@ -231,8 +212,8 @@ bool DeviceLink::Pump()
         QCoreApplication::processEvents();
     }
     m_pumping = false;
-    if (m_lineLost && m_port.isOpen())
-        m_port.close();
+    if (m_lineLost && isOpen())
+        m_transport->close();
     if (m_timerRunning && !m_timedOut && elapsedPastLimit()) {
         m_timedOut = true;
         m_timerRunning = false;
@@ -244,7 +225,7 @@ LinkResult DeviceLink::ReadByte(int limitMs, quint8& byte)
 {
     if (m_pumping)
         return Link::kStopped;
-    if (m_rxBuffer.isEmpty() && m_port.isOpen() && m_port.bytesAvailable() > 0)
+    if (m_rxBuffer.isEmpty() && isOpen() && m_transport->hasReceived())
         takeReceived();
     while (m_rxBuffer.isEmpty()) {
         m_rxFlag = false;

@@ -1,16 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "link/byte_channel.h"
 #include "link/link_result.h"
 #include "link/link_ui.h"
+#include "link/port_transport.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 
 class LX_TABLE;
@@ -31,9 +32,13 @@ class SerialPortEnumeration;
 // such a wait is refused at once with 101 (stopped) and touches neither the line nor the
 // flags, so callers treat it as an operation the user ended.
 //
+// The port is a serial device file or a network port ("tcp://HOST:PORT", "rfc2217://HOST:PORT");
+// a PortTransport carries the bytes, and nothing above it knows which.
+//
 // A lost line (the serial layer reports a read or resource error, as when the far end of a
-// pseudo-terminal closes or a USB adapter is pulled) closes the port; the current wait and
-// every later one end as "no answer" (100) until the port is opened again.
+// pseudo-terminal closes or a USB adapter is pulled; a network connection ends) closes the
+// port; the current wait and every later one end as "no answer" (100) until the port is
+// opened again.
 class DeviceLink : public QObject, public ByteChannel {
     Q_OBJECT
 public:
@@ -72,21 +77,22 @@ public:
 
     // The device file of the adapter of the current (USB) model, empty when absent.
     QString FindUsbComPort() const;
-    // The device file to open: LIREX_PORT or "PortDevice" when set, otherwise the adapter of
-    // a USB model or the device of the COM number. Empty when none.
+    // The port to open: LIREX_PORT or "PortDevice" when set (a device file or a network
+    // port), otherwise the adapter of a USB model or the device of the COM number. Empty when
+    // none.
     QString PortPath() const;
     // Closes the port, finds the device file and opens it at 38400 baud, 8 data bits, no
     // parity, 2 stop bits, no flow control, DTR and RTS off. Failures are shown as the opener
     // wants them.
     OpenResult OpenPort(Opener opener);
-    // Opens the named device file with the same settings, showing nothing.
+    // Opens the named device file or network port with the same settings, showing nothing.
     bool OpenPortAt(const QString& device);
     // Why the last opening failed although the device file exists, with its path and what to
-    // do (port_access.h); empty after a success or another failure. OpenPort shows it on a line
-    // below the opener's message.
+    // do (port_access.h), or which network port could not be reached and why; empty after a
+    // success or another failure. OpenPort shows it on a line below the opener's message.
     const QByteArray& portProblem() const { return m_portProblem; }
     void ClosePort();
-    bool isOpen() const { return m_port.isOpen(); }
+    bool isOpen() const { return m_transport && m_transport->isOpen(); }
     // Discards what the port holds and what the link has buffered but not consumed.
     void PurgeRead() override;
     void WriteText(const QByteArray& bytes) override;
@@ -203,13 +209,13 @@ private:
     }
     bool elapsedPastLimit() const;
     void onReadyRead();
-    void onError(QSerialPort::SerialPortError error);
+    void onLineLost();
     // A wait for a complete answer over what is buffered and what arrives.
     LinkResult AnswerWait(QByteArray* value);
     enum class StepKind { Read, Write, FileRead, FileWrite };
     StepResult finishStep(LX_TABLE& table, LinkResult r, StepKind kind);
 
-    QSerialPort m_port;
+    std::unique_ptr<PortTransport> m_transport; // of the open port, or of the last one
     LinkUi* m_ui;
     SilentLinkUi m_silentUi;
     const SerialPortEnumeration* m_ports;

@@ -1,5 +1,7 @@
 #include "link/device_lock.h"
 
+#include "core/network_port.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -50,7 +52,11 @@ QString DeviceLock::lockFolder()
 
 QString DeviceLock::lockFilePathFor(const QString& devicePath)
 {
-    const QString canonical = QFileInfo(devicePath).canonicalFilePath();
+    // A network port is one device however its URL is spelt; a device file however it is
+    // reached.
+    const QString canonical = NetworkPort::isNetworkText(devicePath)
+        ? normalisedPortText(devicePath)
+        : QFileInfo(devicePath).canonicalFilePath();
     const QString key = canonical.isEmpty() ? QDir::cleanPath(devicePath) : canonical;
     // A readable part for the person who looks, and a hash that keeps different paths apart.
     QString readable = key;

@@ -13,7 +13,7 @@ class QLockFile;
 // both could deliver the same message.
 //
 // The lock is a lock file named after the device path (symbolic links resolved, so that a
-// link and its target are one device) in a private folder of the user (lockFolder()). A lock
+// link and its target are one device; a network port by its normalised URL) in a private folder of the user (lockFolder()). A lock
 // left behind by a process that ended without letting go (a crash, a kill) is stale and taken
 // over at once; the lock of a live process is never taken away.
 //

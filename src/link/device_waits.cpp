@@ -9,7 +9,7 @@ LinkResult DeviceLink::WaitFor(const std::function<bool()>& done, int limitMs)
         return Link::kStopped;
     // A closed port has no line to lose: an old loss must not end this wait (or keep its
     // passes from blocking).
-    if (!m_port.isOpen())
+    if (!isOpen())
         m_lineLost = false;
     m_stopFlag = false;
     m_rxFlag = false;

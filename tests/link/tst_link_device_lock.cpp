@@ -22,6 +22,18 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
+    // A network port is one device however its URL is spelt; another port or protocol is
+    // another device.
+    void networkPortKey()
+    {
+        const QString key = DeviceLock::lockFilePathFor(QStringLiteral("tcp://127.0.0.1:2000"));
+        QCOMPARE(DeviceLock::lockFilePathFor(QStringLiteral(" TCP://127.0.0.1:02000/")), key);
+        QVERIFY(DeviceLock::lockFilePathFor(QStringLiteral("tcp://127.0.0.1:2001")) != key);
+        QVERIFY(DeviceLock::lockFilePathFor(QStringLiteral("rfc2217://127.0.0.1:2000")) != key);
+        QCOMPARE(DeviceLock::lockFilePathFor(QStringLiteral("rfc2217://[::1]:2000")),
+            DeviceLock::lockFilePathFor(QStringLiteral("RFC2217://[::1]:2000")));
+    }
+
     // One holder at a time; a link to the device is the same device; another device is free.
     void oneHolderPerDevice()
     {

@@ -2,10 +2,14 @@
 
 #include <QFile>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,6 +37,78 @@ Line::Line() = default;
 Line::~Line()
 {
     close();
+    if (m_client >= 0)
+        ::close(m_client);
+    if (m_listen >= 0)
+        ::close(m_listen);
+}
+
+bool Line::listen(const QString& hostPort, QString* error)
+{
+    QString host = QStringLiteral("127.0.0.1");
+    QString portText = hostPort;
+    const qsizetype colon = hostPort.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        host = hostPort.left(colon);
+        portText = hostPort.mid(colon + 1);
+        if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+            host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const uint port = portText.toUInt(&ok);
+    sockaddr_storage address {};
+    socklen_t length = 0;
+    const QByteArray hostBytes = host.toLatin1();
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (ok && port <= 65535 && ::inet_pton(AF_INET, hostBytes.constData(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(quint16(port));
+        length = sizeof *v4;
+    } else if (ok && port <= 65535 && ::inet_pton(AF_INET6, hostBytes.constData(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(quint16(port));
+        length = sizeof *v6;
+    } else {
+        if (error)
+            *error = QStringLiteral("--listen takes [HOST:]PORT with a numeric HOST: %1").arg(hostPort);
+        return false;
+    }
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int on = 1;
+    if (fd >= 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0) {
+        if (error)
+            *error = QStringLiteral("listen %1: %2").arg(hostPort, QString::fromLocal8Bit(strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const quint16 bound = ntohs(address.ss_family == AF_INET ? v4->sin_port : v6->sin6_port);
+    m_listen = fd;
+    m_listenAddress = (address.ss_family == AF_INET6 ? QLatin1Char('[') + host + QLatin1Char(']') : host)
+        + QLatin1Char(':') + QString::number(bound);
+    return true;
+}
+
+void Line::acceptClient()
+{
+    const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+        return;
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // The line has one other end: a new client takes it over, and the device starts afresh
+    // as after a dropped line (the old client may have left without its end being seen yet).
+    const bool takeover = m_client >= 0;
+    if (takeover)
+        ::close(m_client);
+    m_client = fd;
+    m_input.clear();
+    if (takeover)
+        requestAbort(LineAbort::Drop);
 }
 
 bool Line::open(const QString& linkPath, QString* error)
@@ -144,11 +220,25 @@ void Line::pump(int maxWaitMs)
 
 void Line::takeInput()
 {
-    if (m_master < 0)
-        return;
+    if (m_master >= 0)
+        takeFrom(m_master);
+    if (m_client >= 0)
+        takeFrom(m_client);
+}
+
+void Line::takeFrom(int fd)
+{
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0 && fd == m_client) {
+            // The TCP client left: the line is dropped, as when a cable is pulled.
+            ::close(m_client);
+            m_client = -1;
+            m_input.clear();
+            requestAbort(LineAbort::Drop);
+            return;
+        }
         if (n <= 0)
             break;
         if (m_silent)
@@ -245,7 +335,8 @@ void Line::writeRaw(const char* data, qsizetype size)
 {
     const qint64 giveUp = nowMs() + kStuckOutputMs;
     while (size > 0 && m_master >= 0) {
-        const ssize_t n = ::write(m_master, data, static_cast<size_t>(size));
+        const ssize_t n = m_client >= 0 ? ::send(m_client, data, static_cast<size_t>(size), MSG_NOSIGNAL)
+                                        : ::write(m_master, data, static_cast<size_t>(size));
         if (n > 0) {
             data += n;
             size -= n;

@@ -36,6 +36,18 @@ public:
     // The slave device path, as programs open it.
     QByteArray path() const { return m_path; }
 
+    // Also serves the line over raw TCP on `hostPort` ("[HOST:]PORT", HOST a numeric address,
+    // 127.0.0.1 when left out; PORT 0 lets the system choose). While a TCP client is connected,
+    // what the device sends goes to it instead of the pseudo-terminal; one client at a time:
+    // a new one takes the line over. A client that leaves drops the line. False with `error`.
+    bool listen(const QString& hostPort, QString* error);
+    // "HOST:PORT" the line is served on (empty without listen()).
+    QString listenAddress() const { return m_listenAddress; }
+    int listenFd() const { return m_listen; }
+    int clientFd() const { return m_client; }
+    // Takes a waiting TCP client.
+    void acceptClient();
+
     // Bytes per second of the line in each direction; 0 for full speed. At 38400 baud with
     // 8 data bits, no parity and 2 stop bits a byte takes 11 bit times.
     void setBaud(int baud);
@@ -77,8 +89,13 @@ private:
     void writeRaw(const char* data, qsizetype size);
     double byteMs() const;
 
+    void takeFrom(int fd);
+
     int m_master = -1;
     int m_slave = -1;
+    int m_listen = -1;
+    int m_client = -1;
+    QString m_listenAddress;
     QByteArray m_path;
     QString m_link;
     int m_baud = 0;

@@ -40,9 +40,10 @@ void usage()
 {
     std::fprintf(stderr,
         "usage: lxdevice [--model 29|28|58] [--state DIR] [--demo] [--link PATH] [--baud 38400]\n"
-        "                [--seed N] [--off-ms N] [--quiet-after-transfer MS]\n"
+        "                [--seed N] [--off-ms N] [--quiet-after-transfer MS] [--listen [HOST:]PORT]\n"
         "Plays the device on a pseudo-terminal. The first line of output is the device path,\n"
-        "the second the control socket. Without --state the demo state runs in a temporary folder.\n");
+        "the second the control socket; with --listen the third is tcp://HOST:PORT. Without --state the demo "
+        "state runs in a temporary folder.\n");
 }
 
 } // namespace
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     int quietAfterTransferMs = 0;
     QString stateDir;
     QString linkPath;
+    QString listenAt;
     bool demo = false;
 
     const QStringList args = app.arguments();
@@ -93,6 +95,8 @@ int main(int argc, char** argv)
             value(v);
             offMs = v.toInt(&ok);
             ok = ok && offMs >= 0;
+        } else if (a == QLatin1String("--listen")) {
+            value(listenAt);
         } else if (a == QLatin1String("--demo")) {
             demo = true;
         } else {
@@ -138,6 +142,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lxdevice: %s\n", qPrintable(error));
         return 1;
     }
+    if (!listenAt.isEmpty() && !line.listen(listenAt, &error)) {
+        std::fprintf(stderr, "lxdevice: %s\n", qPrintable(error));
+        return 1;
+    }
     Faults faults(seed);
     Console console(line, state, faults);
     console.quietAfterTransferMs = quietAfterTransferMs;
@@ -174,6 +182,10 @@ int main(int argc, char** argv)
         std::vector<pollfd> fds;
         if (line.masterFd() >= 0)
             fds.push_back({ line.masterFd(), POLLIN, 0 });
+        if (line.listenFd() >= 0)
+            fds.push_back({ line.listenFd(), POLLIN, 0 });
+        if (line.clientFd() >= 0)
+            fds.push_back({ line.clientFd(), POLLIN, 0 });
         control.addPollFds(fds);
         timespec timeout { maxWaitMs / 1000, (maxWaitMs % 1000) * 1000000L };
         const int n = ::ppoll(fds.data(), fds.size(), &timeout, &original);
@@ -181,12 +193,23 @@ int main(int argc, char** argv)
             line.requestAbort(LineAbort::Terminate);
         if (n <= 0)
             return;
-        if (line.masterFd() >= 0 && !fds.empty() && fds.front().fd == line.masterFd() && fds.front().revents)
+        bool input = false;
+        for (const pollfd& p : fds) {
+            if (!p.revents)
+                continue;
+            if (p.fd == line.listenFd())
+                line.acceptClient();
+            else if (p.fd == line.masterFd() || p.fd == line.clientFd())
+                input = true;
+        }
+        if (input)
             line.takeInput();
         control.handle(fds);
     });
 
     std::printf("%s\n%s\n", line.path().constData(), qPrintable(control.path()));
+    if (!line.listenAddress().isEmpty())
+        std::printf("tcp://%s\n", qPrintable(line.listenAddress()));
     std::fflush(stdout);
 
     bool powerCycle = false;

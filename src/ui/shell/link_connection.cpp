@@ -31,6 +31,9 @@ void LinkConnection::CloseLink()
 
 void LinkConnection::setQuiet(bool on)
 {
+    // Automatic mode starts and ends here: its checks use the port chosen last (a COM port or
+    // a network port picked in the port dialog), not the one of the last connect.
+    m_link.setPortSettings(m_settings.comPort(), m_settings.portDevice());
     m_link.setQuiet(on);
 }
 

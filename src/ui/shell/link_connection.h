@@ -10,7 +10,8 @@ class Tfrm_read;
 class StoredSettings;
 
 // The main window's connect and disconnect over the device link: the port comes from the
-// stored settings at every connect, so a port chosen in the COM port dialog is used at once.
+// stored settings at every connect and when automatic mode starts or ends, so a port chosen in
+// the port dialog is used at once.
 class LinkConnection final : public DeviceConnection {
 public:
     LinkConnection(DeviceLink& link, const StoredSettings& settings);

@@ -1,5 +1,6 @@
 #include "ui/shell/main_window.h"
 
+#include "core/network_port.h"
 #include "core/stored_settings.h"
 #include "core/work_folders.h"
 #include "mail/report_model.h"
@@ -463,12 +464,15 @@ void Tfrm_main::setConnectButton()
 
 void Tfrm_main::UpdateStatusBar()
 {
+    const QString network = networkPortInForce(m_settings->portDevice());
     if (!currentModel().isValid()) {
-        stStatus1->setText(QStringLiteral("COM%1").arg(m_settings->comPort()));
+        stStatus1->setText(!network.isEmpty() ? network : QStringLiteral("COM%1").arg(m_settings->comPort()));
         stStatus2->clear();
         return;
     }
-    stStatus1->setText(IsUsbModel() ? QStringLiteral("USB") : QStringLiteral("COM%1").arg(m_settings->comPort()));
+    stStatus1->setText(!network.isEmpty() ? network
+            : IsUsbModel()                  ? QStringLiteral("USB")
+                                            : QStringLiteral("COM%1").arg(m_settings->comPort()));
     stStatus2->setText(Cp1251::toUnicode(currentModel().Caption()));
 }
 

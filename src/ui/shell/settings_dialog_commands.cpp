@@ -1,5 +1,6 @@
 #include "ui/shell/main_window.h"
 
+#include "core/network_port.h"
 #include "core/stored_settings.h"
 #include "mail/report_model.h"
 #include "model/current_model.h"
@@ -35,7 +36,13 @@ void Tfrm_main::mn_ComPortClick()
 {
     if (!frm_ComPort)
         frm_ComPort = new Tfrm_ComPort(this);
-    if (frm_ComPort->Choose(m_settings->comPort()) == QDialog::Accepted && frm_ComPort->selectedIndex() >= 0)
+    const bool ok = frm_ComPort->Choose(m_settings->comPort(), m_settings->portDevice()) == QDialog::Accepted;
+    // A network port is kept as "PortDevice"; choosing a COM port again lets go of it.
+    if (ok && !frm_ComPort->networkPort().isEmpty())
+        m_settings->setPortDevice(frm_ComPort->networkPort());
+    else if (ok && NetworkPort::isNetworkText(m_settings->portDevice()))
+        m_settings->setPortDevice(QString());
+    if (ok && frm_ComPort->networkPort().isEmpty() && frm_ComPort->selectedIndex() >= 0)
         m_settings->setComPort(frm_ComPort->selectedIndex() + 1);
     else
         m_settings->setComPort(m_settings->comPort());

@@ -19,6 +19,7 @@
 #include "shell_fixture.h"
 #include "support/lxdevice_process.h"
 
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -112,6 +113,32 @@ private Q_SLOTS:
             w->Disconnect();
         }
         QCOMPARE(ed_mailaccess, nullptr);
+    }
+
+    // A device reached over the network: connected as over the cable, and the status bar shows
+    // the port's URL.
+    void connectOverTheNetwork()
+    {
+        LxDeviceProcess device;
+        QString error;
+        QVERIFY2(device.start({ "--listen", "0" }, &error), qPrintable(error));
+        const QByteArray url = device.nextOutputLine();
+        QVERIFY(url.startsWith("tcp://127.0.0.1:"));
+        qputenv("LIREX_PORT", url);
+        ShellLinkUi ui;
+        DeviceLink link;
+        link.setUi(&ui);
+        auto w = window(QStringLiteral("network"));
+        LinkConnection connection(link, w->settings());
+        w->setConnection(&connection);
+        ModalScript script;
+        w->mn_Connect->trigger();
+        QCOMPARE(script.titles, QStringList());
+        QVERIFY(w->connected());
+        QCOMPARE(w->stStatus1->text(), QString::fromLatin1(url));
+        w->mn_Disconnect->trigger();
+        w->setConnection(nullptr);
+        qunsetenv("LIREX_PORT");
     }
 
     // No device on the port: the link's own box, and the window stays disconnected.

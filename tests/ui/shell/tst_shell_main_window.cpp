@@ -21,6 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -508,6 +511,25 @@ private Q_SLOTS:
         });
         w.mn_ComPort->trigger();
         QCOMPARE(rawValues(m_settings).value("ComPort").toInt(), 5);
+        // A network port is kept as "PortDevice" and shown as its URL; a COM port lets go of it.
+        script.add([](QDialog& d) {
+            auto& dialog = static_cast<Tfrm_ComPort&>(d);
+            dialog.gb_Network->setChecked(true);
+            dialog.me_Host->setText(QStringLiteral("127.0.0.1"));
+            dialog.me_NetPort->setValue(2001);
+            dialog.cb_Protocol->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        });
+        w.mn_ComPort->trigger();
+        QCOMPARE(w.stStatus1->text(), QStringLiteral("rfc2217://127.0.0.1:2001"));
+        QCOMPARE(rawValues(m_settings).value("PortDevice").toString(), QStringLiteral("rfc2217://127.0.0.1:2001"));
+        script.add([](QDialog& d) {
+            static_cast<Tfrm_ComPort&>(d).gb_Network->setChecked(false);
+            return int(QDialog::Accepted);
+        });
+        w.mn_ComPort->trigger();
+        QCOMPARE(w.stStatus1->text(), QStringLiteral("COM5"));
+        QCOMPARE(rawValues(m_settings).value("PortDevice").toString(), QString());
         QCOMPARE(script.unexpected, 0);
     }
 

@@ -7,6 +7,10 @@
 #include "shell_fixture.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTcpServer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -263,6 +267,52 @@ private Q_SLOTS:
         });
         QCOMPARE(dialog.Choose(7), int(QDialog::Accepted));
         QCOMPARE(dialog.selectedIndex(), 2);
+    }
+
+    // The network choice: shown for a stored network port, taken as its normalised URL,
+    // refused while the host is missing; the test button says what it found.
+    void comPortDialogNetwork()
+    {
+        Tfrm_ComPort dialog;
+        ModalScript script;
+        script.add([&](QDialog&) {
+            [&] {
+                QVERIFY(dialog.gb_Network->isChecked());
+                QVERIFY(!dialog.gb_ComPort->isEnabled());
+                QCOMPARE(dialog.me_Host->text(), QStringLiteral("::1"));
+                QCOMPARE(dialog.me_NetPort->value(), 2001);
+                QCOMPARE(dialog.cb_Protocol->currentIndex(), 1);
+            }();
+            dialog.me_Host->setText(QStringLiteral("TS-Cupboard.local"));
+            dialog.cb_Protocol->setCurrentIndex(0);
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(dialog.Choose(3, QStringLiteral("rfc2217://[::1]:2001")), int(QDialog::Accepted));
+        QCOMPARE(dialog.networkPort(), QStringLiteral("tcp://ts-cupboard.local:2001"));
+
+        ModalScript comScript;
+        comScript.add([&](QDialog&) {
+            dialog.gb_Network->setChecked(false);
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(dialog.Choose(3, QStringLiteral("rfc2217://[::1]:2001")), int(QDialog::Accepted));
+        QVERIFY(dialog.networkPort().isEmpty());
+        QCOMPARE(dialog.selectedIndex(), 2);
+
+        dialog.gb_Network->setChecked(true);
+        dialog.me_Host->clear();
+        dialog.accept();
+        QCOMPARE(dialog.lbl_TestResult->text(), U("Не указано имя узла"));
+
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        dialog.me_Host->setText(QStringLiteral("127.0.0.1"));
+        dialog.me_NetPort->setValue(port);
+        dialog.bt_TestConnection->click();
+        QCOMPARE(dialog.lbl_TestResult->text(),
+            U("Нет соединения с 127.0.0.1:%1: соединение отклонено.").arg(port));
     }
 
     void aboutBox()
