@@ -69,6 +69,8 @@ int runRead(const QStringList& args)
     if (!chooseTables(options.tables, ui.tables, error))
         return usageError(QStringLiteral("settings read: %1").arg(error));
     SettingsLine line(options, ui);
+    if (const int held = line.hold(); held != Ok)
+        return held;
     if (!line.connect())
         {
         failure(QStringLiteral("settings read: not connected"));
