@@ -2,6 +2,7 @@
 // reading and writing five tables against the device emulator (all read, one failed and
 // skipped, all written, one refused), with "Готово" applying what was read, and Escape and the
 // window's close button doing only what the shown buttons allow.
+#include "link/audio_codec.h"
 #include "link/device_link.h"
 #include "link/device_lock.h"
 #include "link/settings_tables.h"
@@ -14,6 +15,7 @@
 #include "tables/settings_base.h"
 #include "support/lxdevice_process.h"
 #include "support/recording_link_ui.h"
+#include "support/wav_builder.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QCheckBox>
@@ -88,6 +90,14 @@ private slots:
     {
         qunsetenv("LIREX_PORT");
         QVERIFY(SelectModel(29));
+        // A recording in the slot of the first message table.
+        QByteArray audio;
+        wavToAdpcmData(WavBuilder::pcm16(QList<int>(400, 1000)), audio);
+        QVERIFY(QDir().mkpath(m_work.filePath("state/files/2001")));
+        QFile recording(m_work.filePath("state/files/2001/ONE.lxm"));
+        QVERIFY(recording.open(QIODevice::WriteOnly));
+        recording.write(audio);
+        recording.close();
         QString error;
         QVERIFY2(m_device.start({ "--state", m_work.filePath("state") }, &error), qPrintable(error));
         m_link.setUi(&m_ui);
@@ -383,6 +393,27 @@ private slots:
         panel().bt_Ready->click();
         QVERIFY(!m_window->isVisible());
         QCOMPARE(password->GetValue(), QByteArray("8373"));
+    }
+
+    // A message file skipped after its download failed leaves every table read: "Готово" is
+    // offered, the row of that table says "Ошибка", and the summary counts the file.
+    void readWithAFileNotLoaded()
+    {
+        QList<LX_TABLE*> tables;
+        TablesNamed(*SettingsBase::current().base, "SYSPARAM,MsgTable(1)", tables, nullptr);
+        QCOMPARE(tables.size(), 2);
+        prepare(false, tables);
+        panel().bt_ConnectClick();
+        QCOMPARE(panel().uiState(), 1);
+        QVERIFY(m_device.control("err dl 16 3").startsWith("OK"));
+        m_ui.recorded.answers = { StepResult::Skip };
+        panel().bt_Read->click();
+        QCOMPARE(panel().uiState(), 4);
+        QVERIFY(!panel().bt_Ready->isHidden() && panel().bt_Ready->isEnabled());
+        QCOMPARE(panel().grd->item(0, 2)->text(), QStringLiteral("OK"));
+        QCOMPARE(panel().grd->item(1, 2)->text(), QStringLiteral("Ошибка"));
+        QCOMPARE(panel().statusText(1), QStringLiteral("Настройки прочитаны, не загружено файлов: 1"));
+        QCOMPARE(m_ui.recorded.dialogues.size(), 1);
     }
 
     void writeAllThenWithARefusal()
