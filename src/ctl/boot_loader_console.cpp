@@ -1,7 +1,9 @@
 #include "ctl/boot_loader_console.h"
 
 #include "ctl/commands.h"
+#include "ctl/device_claim_console.h"
 #include "ctl/device_line.h"
+#include "link/device_claim.h"
 #include "ctl/stop_signals.h"
 #include "link/device_link.h"
 #include "model/cp1251.h"
@@ -68,6 +70,10 @@ int runBootLoaderDialogue(
     DeviceLink link;
     ConsoleLinkUi linkUi;
     prepareLink(link, linkUi, options);
+    // The device stays this command's own from the first step to the last.
+    DeviceClaim claim(link.PortPath());
+    if (const int held = claimDevice(claim); held != Ok)
+        return held;
     TerminalBootUi ui;
     BootLoaderDialogue dialogue(link, ui);
     bool nextGiven = false;

@@ -1,5 +1,7 @@
 #include "ctl/commands.h"
+#include "ctl/device_claim_console.h"
 #include "ctl/device_line.h"
+#include "link/device_claim.h"
 #include "ctl/stop_signals.h"
 #include "link/device_link.h"
 #include "link/diagnostics_log_model.h"
@@ -51,6 +53,11 @@ int runDiag(const QStringList& args)
             filter.setLineShown(line, lines.contains(line));
     }
     filter.setSystemShown(options.flags.contains(QStringLiteral("--system")));
+
+    // The device stays this command's own while it works: no check comes in between.
+    DeviceClaim claim(link.PortPath());
+    if (const int held = lirexctl::claimDevice(claim); held != lirexctl::Ok)
+        return held;
 
     DiagnosticsSession session(link);
     session.records = [&](const QList<LogRecord>& records) {

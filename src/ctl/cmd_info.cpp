@@ -1,5 +1,7 @@
 #include "ctl/commands.h"
+#include "ctl/device_claim_console.h"
 #include "ctl/device_line.h"
+#include "link/device_claim.h"
 #include "link/device_link.h"
 #include "model/cp1251.h"
 #include "model/current_model.h"
@@ -21,6 +23,10 @@ int runInfo(const QStringList& args)
     DeviceLink link;
     lirexctl::ConsoleLinkUi ui;
     lirexctl::prepareLink(link, ui, options);
+    // The device stays this command's own while it works: no check comes in between.
+    DeviceClaim claim(link.PortPath());
+    if (const int held = lirexctl::claimDevice(claim); held != lirexctl::Ok)
+        return held;
     const int opened = lirexctl::openAndLogin(link, options);
     if (opened != lirexctl::Ok)
         return opened;

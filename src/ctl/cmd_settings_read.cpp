@@ -14,7 +14,9 @@
 #include <QFileInfo>
 
 // "settings read": the tables of a settings base read from the device into the file, with the
-// message files and greetings. The file is written only when every table was read.
+// message files and greetings. The file is written only when every table was read; a message
+// file or greeting that could not be loaded leaves its table read, is named on a line of its
+// own, and makes the exit status 1.
 
 namespace {
 
@@ -67,6 +69,8 @@ int runRead(const QStringList& args)
     if (!chooseTables(options.tables, ui.tables, error))
         return usageError(QStringLiteral("settings read: %1").arg(error));
     SettingsLine line(options, ui);
+    if (const int held = line.hold(); held != Ok)
+        return held;
     if (!line.connect())
         {
         failure(QStringLiteral("settings read: not connected"));
@@ -113,7 +117,10 @@ int runRead(const QStringList& args)
     } catch (const LX_ERROR& e) {
         return fileError(options.file, e.message());
     }
-    return refused.isEmpty() ? Ok : Failed;
+    // The tables are in the file; a file that was not loaded is named and fails the command.
+    for (int k : transfer.filesNotLoaded)
+        printError(ui.tables.at(k)->GetHint() + CP(": файл не загружен"));
+    return refused.isEmpty() && transfer.filesNotLoaded.isEmpty() ? Ok : Failed;
 }
 
 const SettingsSubcommand reg { "read",

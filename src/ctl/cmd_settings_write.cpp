@@ -37,6 +37,8 @@ int runWrite(const QStringList& args)
     if (!chooseTables(options.tables, ui.tables, error))
         return usageError(QStringLiteral("settings write: %1").arg(error));
     SettingsLine line(options, ui);
+    if (const int held = line.hold(); held != Ok)
+        return held;
     if (!line.connect())
         {
         failure(QStringLiteral("settings write: not connected"));

@@ -2,8 +2,10 @@
 
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
+#include "ctl/device_claim_console.h"
 #include "ctl/stop_signals.h"
 #include "ctl/terminal_password.h"
+#include "link/device_claim.h"
 #include "link/settings_tables.h"
 #include "model/cp1251.h"
 #include "model/lx_table.h"
@@ -170,6 +172,12 @@ SettingsLine::~SettingsLine()
 {
     if (link.isOpen())
         link.CloseLink();
+}
+
+int SettingsLine::hold()
+{
+    m_claim = std::make_unique<DeviceClaim>(link.PortPath());
+    return claimDevice(*m_claim, m_signals.get());
 }
 
 bool SettingsLine::connect()

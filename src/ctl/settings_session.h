@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class DeviceClaim;
 class LX_TABLE;
 
 namespace lirexctl {
@@ -77,11 +78,15 @@ public:
     ~SettingsLine();
 
     DeviceLink link;
+    // Takes the device's lock for the whole command (waiting for a check that uses it); Ok,
+    // or Failed after the line naming the other user.
+    int hold();
     // Opens the port, logs in with the base's password and reads the device information.
     bool connect();
 
 private:
     TerminalSettingsUi& m_ui;
+    std::unique_ptr<DeviceClaim> m_claim;
     QTemporaryDir m_temp;
     std::unique_ptr<StopSignals> m_signals;
 };

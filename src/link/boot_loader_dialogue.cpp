@@ -54,9 +54,6 @@ QByteArray BootLoaderDialogue::CheckFirmwareFile(const QString& path)
         return CP("Не удалось прочитать файл прошивки.");
     if (info.size() == 0)
         return CP("Файл прошивки пуст.");
-    if (info.size() > kMaxFirmwareBytes)
-        return CP("Файл прошивки слишком велик: устройство принимает не более ") + QByteArray::number(kMaxFirmwareBytes)
-            + CP(" байт (8 МБ).");
     return {};
 }
 

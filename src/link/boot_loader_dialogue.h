@@ -40,10 +40,8 @@ public:
     // NoPort: the device was not found or its port not opened (already said).
     enum class Outcome { Done, Cancelled, Failed, NoPort };
 
-    // The largest image the device takes.
-    static constexpr qint64 kMaxFirmwareBytes = 8 * 1024 * 1024;
-    // Why `path` cannot be a firmware image (missing, unreadable, empty, too large), or an
-    // empty text when it may be loaded.
+    // Why `path` cannot be a firmware image (missing, unreadable, empty), or an empty text when
+    // it may be loaded. The device states no largest size: any image of one byte or more goes.
     static QByteArray CheckFirmwareFile(const QString& path);
 
     // Waits for next(), then loads `path`; reports the result by a message.

@@ -73,8 +73,10 @@ bool SettingsConnection::Connect(SettingsBase& base)
 {
     if (m_link.OpenPort(DeviceLink::Opener::Connect) != DeviceLink::OpenResult::Opened)
         return false;
+    // Without system parameters (no settings base open) the password is the one a device
+    // keeps until it is changed.
     LX_RECORD* stored = base.sysParam ? base.sysParam->FindRecord("Password[1]") : nullptr;
-    password = stored ? stored->GetValue() : QByteArray();
+    password = stored ? stored->GetValue() : QByteArray(LX_TABLE_SYSPARAM::kDefaultPassword);
     m_ui.enterBusy();
     for (;;) {
         const StepResult r = LoginWithRetry();

@@ -39,7 +39,8 @@ public:
     StepResult LoginWithRetry();
 
     // Opens the port (its failures shown as the connect command shows them), takes the
-    // settings password from Password[1] of the base's system parameters, logs in (repeating
+    // settings password from Password[1] of the base's system parameters (its default when
+    // the base has none, as the stand-in base of a window without a settings base), logs in (repeating
     // LoginWithRetry until it logs in or is stopped) and reads the device information into the
     // base's table of it, repeating the read until it succeeds or is stopped. False when any
     // of this fails or is stopped; the port then stays open as it is.

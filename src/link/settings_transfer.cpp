@@ -70,11 +70,13 @@ bool isPlainFileName(const QByteArray& name)
 
 } // namespace
 
-QByteArray ReadSummary(int tables, int ok)
+QByteArray ReadSummary(int tables, int ok, int filesNotLoaded)
 {
+    const QByteArray files = CP("не загружено файлов: ") + QByteArray::number(filesNotLoaded);
     if (ok == tables)
-        return CP("Настройки прочитаны успешно");
-    return CP("Ошибок при чтении: ") + QByteArray::number(tables - ok);
+        return filesNotLoaded == 0 ? CP("Настройки прочитаны успешно") : CP("Настройки прочитаны, ") + files;
+    const QByteArray errors = CP("Ошибок при чтении: ") + QByteArray::number(tables - ok);
+    return filesNotLoaded == 0 ? errors : errors + ", " + files;
 }
 
 QByteArray WriteSummary(int errors)
@@ -118,6 +120,7 @@ int SettingsTransfer::ReadSettings()
 {
     const int n = static_cast<int>(tables.size());
     readTexts = QByteArrayList(n);
+    filesNotLoaded.clear();
     int ok = 0;
     for (int k = 0; k < n; ++k) {
         LX_TABLE& table = *tables.at(k);
@@ -134,6 +137,7 @@ int SettingsTransfer::ReadSettings()
         }
 
         const QString folder = localFolder(table);
+        bool fileLoaded = true;
         if (loadMessages && !fileFieldKey(table).isEmpty() && !folder.isEmpty()) {
             QDir().mkpath(folder);
             QString fileName;
@@ -141,17 +145,20 @@ int SettingsTransfer::ReadSettings()
                 [&] { return m_link.DownloadTableFile(table, fileFieldCode(table), folder, fileName); });
             if (stopped(file))
                 break;
-            if (file == StepResult::Skip) {
-                // The table counts as failed: a text whose file is missing is not applied.
-                m_ui.setTableStatus(k, errorStatus());
-                continue;
-            }
+            // A skipped file keeps the table: its values were read; the row and the summary say
+            // that the file is missing.
+            fileLoaded = file != StepResult::Skip;
         }
         readTexts[k] = value;
         ++ok;
-        m_ui.setTableStatus(k, kOk);
+        if (fileLoaded) {
+            m_ui.setTableStatus(k, kOk);
+        } else {
+            filesNotLoaded.append(k);
+            m_ui.setTableStatus(k, errorStatus());
+        }
     }
-    m_link.ui().setStatusText(ReadSummary(n, ok));
+    m_link.ui().setStatusText(ReadSummary(n, ok, static_cast<int>(filesNotLoaded.size())));
     return ok;
 }
 

@@ -55,9 +55,14 @@ public:
     QString messageFolder;
     // The device information table, read again at the end of a write (may be null).
     LX_TABLE* deviceInfo = nullptr;
+    // After a read: the tables (positions in `tables`) whose value text was read but whose
+    // file was not loaded. Their grid row says "Ошибка"; their texts are kept and count as read.
+    QList<int> filesNotLoaded;
 
     // Reads every table (and its file); the texts are kept in readTexts, not applied. Answers
-    // the number of tables read without error; status panel 1 tells the outcome.
+    // the number of tables whose value text was read; a file that could not be loaded (the
+    // user skipped it) leaves its table read and is counted in filesNotLoaded. Status panel 1
+    // tells the outcome, with the files not loaded.
     int ReadSettings();
     // Writes every table (and replaces, deletes or keeps the files on the device, asking as
     // the question's answers say), then reads the device information again. Answers the
@@ -83,6 +88,8 @@ private:
     SettingsTransferUi& m_ui;
 };
 
-// "Ошибок при чтении: n" style summaries, for the window and the command line alike.
-QByteArray ReadSummary(int tables, int ok);
+// "Ошибок при чтении: n" style summaries, for the window and the command line alike. A read
+// whose files were not all loaded never reads as complete: "Настройки прочитаны, не загружено
+// файлов: 2", or after the errors ", не загружено файлов: 2".
+QByteArray ReadSummary(int tables, int ok, int filesNotLoaded = 0);
 QByteArray WriteSummary(int errors);

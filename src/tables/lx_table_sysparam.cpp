@@ -43,7 +43,7 @@ LX_TABLE_SYSPARAM::LX_TABLE_SYSPARAM(
     const int ports = currentModel().PortCount();
     const int timetables = currentModel().TimetableCount();
 
-    AddRecord(digits("8261", 2, 10), "Password[1]", "01", CP("Пароль настройки"));
+    AddRecord(digits(kDefaultPassword, 2, 10), "Password[1]", "01", CP("Пароль настройки"));
     AddRecord(digits("8373", 2, 10), "Password[2]", "02", CP("Пароль уровня 2"));
     AddRecord(digits("8482", 2, 10), "Password[3]", "03", CP("Пароль уровня 3"));
     AddRecord(starPound("*208*3", 30), "AdminModeCode", "05", CP("Код входа в режим настройки"));

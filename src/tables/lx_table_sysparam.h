@@ -13,4 +13,8 @@ public:
         const QByteArray& name, const QByteArray& description, const QByteArray& code, TableEditor* editor);
 
     const char* ClassName() const override { return "LX_TABLE_SYSPARAM"; }
+
+    // The default of the settings password, Password[1]: what a device keeps until it is
+    // changed.
+    static constexpr char kDefaultPassword[] = "8261";
 };

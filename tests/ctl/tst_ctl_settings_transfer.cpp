@@ -185,6 +185,43 @@ private slots:
         QCOMPARE(QDir(device.state.filePath("files/2001")).entryList(QDir::Files), QStringList { "new.lxm" });
     }
 
+    // A message file that could not be loaded leaves its table read: the base is written with
+    // every table, a line names the table whose file is missing, and the status is 1.
+    void missingFileStillWritesTheBase_data()
+    {
+        QTest::addColumn<int>("failingDownloads"); // the first downloads refused on every try
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("all files") << 0 << 0 << "Настройки прочитаны успешно";
+        QTest::newRow("first file missing") << 1 << 1 << "Настройки прочитаны, не загружено файлов: 1";
+        QTest::newRow("both files missing") << 2 << 1 << "Настройки прочитаны, не загружено файлов: 2";
+    }
+    void missingFileStillWritesTheBase()
+    {
+        QFETCH(int, failingDownloads);
+        QFETCH(int, exitCode);
+        QFETCH(QString, summary);
+        Device device;
+        QByteArray audio;
+        wavToAdpcmData(WavBuilder::pcm16(QList<int>(400, 1000)), audio);
+        writeFile(device.state.filePath("files/2001/ONE.lxm"), audio);
+        writeFile(device.state.filePath("files/2002/TWO.lxm"), audio);
+        QVERIFY(startDevice(device));
+        // Three tries per download.
+        if (failingDownloads > 0)
+            QVERIFY(device.process.control("err dl 16 " + QByteArray::number(3 * failingDownloads)).startsWith("OK"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("office.lxc");
+        const Run run = lirexctl({ "settings", "read", file, "--port", device.port(), "--tables", "SYSPARAM,MsgTable(1-2)" });
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, summary + '\n');
+        QCOMPARE(run.err.count(QStringLiteral(": файл не загружен")), failingDownloads);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(IniFile(file).readString("SYSPARAM", "Password[1]", {}), QByteArray("8261"));
+        QCOMPARE(QFile::exists(dir.filePath("office.messages/2001/ONE.wav")), failingDownloads < 1);
+        QCOMPARE(QFile::exists(dir.filePath("office.messages/2002/TWO.wav")), failingDownloads < 2);
+    }
+
     void refusedPasswordTakenFromTheOption()
     {
         Device device;

@@ -314,26 +314,43 @@ private slots:
         }
     }
 
-    // The image is checked before the dialogue starts.
+    // The image is checked before the dialogue starts: missing, a folder, unreadable and empty
+    // files are refused; any size from one byte on goes, far beyond what a device held so far.
+    void firmwareFileCheck_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size"); // -1: nothing made; -2: a folder
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("one byte") << "good.bin" << qint64(1) << true << QString();
+        QTest::newRow("9 MB") << "big.bin" << qint64(9) * 1024 * 1024 << true << QString();
+        QTest::newRow("64 MB") << "bigger.bin" << qint64(64) * 1024 * 1024 << true << QString();
+        QTest::newRow("missing") << "missing.bin" << qint64(-1) << true << "Файл не найден.";
+        QTest::newRow("folder") << "folder.bin" << qint64(-2) << true << "Файл не найден.";
+        QTest::newRow("empty") << "empty.bin" << qint64(0) << true << "Файл прошивки пуст.";
+        QTest::newRow("unreadable") << "locked.bin" << qint64(1) << false << "Не удалось прочитать файл прошивки.";
+    }
     void firmwareFileCheck()
     {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(bool, readable);
+        QFETCH(QString, problem);
+        if (!readable && ::geteuid() == 0)
+            QSKIP("root reads every file");
         QTemporaryDir dir;
-        Scenario::writeFile(dir.filePath("empty.bin"), {});
-        Scenario::writeFile(dir.filePath("good.bin"), "x");
-        QFile big(dir.filePath("big.bin"));
-        QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(BootLoaderDialogue::kMaxFirmwareBytes + 1));
-        big.close();
-        Scenario::writeFile(dir.filePath("locked.bin"), "x");
-        QFile::setPermissions(dir.filePath("locked.bin"), QFileDevice::WriteOwner);
-        QCOMPARE(BootLoaderDialogue::CheckFirmwareFile(dir.filePath("good.bin")), QByteArray());
-        QCOMPARE(U(BootLoaderDialogue::CheckFirmwareFile(dir.filePath("missing.bin"))), QStringLiteral("Файл не найден."));
-        QCOMPARE(U(BootLoaderDialogue::CheckFirmwareFile(dir.path())), QStringLiteral("Файл не найден."));
-        QCOMPARE(U(BootLoaderDialogue::CheckFirmwareFile(dir.filePath("empty.bin"))), QStringLiteral("Файл прошивки пуст."));
-        QVERIFY(U(BootLoaderDialogue::CheckFirmwareFile(dir.filePath("big.bin"))).contains("8388608"));
-        if (::geteuid() != 0)
-            QCOMPARE(U(BootLoaderDialogue::CheckFirmwareFile(dir.filePath("locked.bin"))),
-                QStringLiteral("Не удалось прочитать файл прошивки."));
+        const QString path = dir.filePath(name);
+        if (size == -2) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (size >= 0) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(size)); // sparse: no disk space taken
+            file.close();
+            if (!readable)
+                QFile::setPermissions(path, QFileDevice::WriteOwner);
+        }
+        QCOMPARE(U(BootLoaderDialogue::CheckFirmwareFile(path)), problem);
     }
 };
 

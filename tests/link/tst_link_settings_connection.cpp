@@ -9,6 +9,8 @@
 #include "tables/settings_base.h"
 #include "support/lxdevice_process.h"
 #include "support/recording_link_ui.h"
+#include "model/lx_base.h"
+#include "tables/lx_table_clock.h"
 #include "tables/lx_table_deviceinfo.h"
 #include "tables/lx_table_sysparam.h"
 
@@ -89,6 +91,37 @@ private slots:
         QCOMPARE(base().deviceInfo->FindRecord("ConfigID")->GetValue(), QByteArray("29"));
         QCOMPARE(base().deviceInfo->FindRecord("SoftVer")->GetText(), QByteArray("1.04.12"));
         QVERIFY(m_linkUi.errors.isEmpty() && m_linkUi.dialogues.isEmpty());
+    }
+
+    // The password comes from the base's system parameters; a stand-in base without them (no
+    // settings base open) logs in with the record's default, never with an empty password.
+    void passwordOfTheBaseOrItsDefault_data()
+    {
+        QTest::addColumn<bool>("withSysParam");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArrayList>("asked");
+        QTest::newRow("no system parameters") << false << QByteArray() << QByteArrayList {};
+        QTest::newRow("the base's default") << true << QByteArray("8261") << QByteArrayList {};
+        QTest::newRow("the base's own, refused") << true << QByteArray("1234") << QByteArrayList { "1234" };
+    }
+    void passwordOfTheBaseOrItsDefault()
+    {
+        QFETCH(bool, withSysParam);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArrayList, asked);
+        SettingsBase standIn;
+        standIn.deviceInfo = std::make_unique<LX_TABLE_DEVICEINFO>("DEVICEINFO", CP("данные о системе"), "90", nullptr);
+        if (withSysParam)
+            setBasePassword(stored);
+        SettingsConnection connection(*m_link, m_ui);
+        QCOMPARE(connection.Connect(withSysParam ? base() : standIn), asked.isEmpty());
+        QCOMPARE(m_ui.asked, asked);
+        if (asked.isEmpty()) {
+            QCOMPARE(connection.password, QByteArray("8261"));
+            SettingsBase& used = withSysParam ? base() : standIn;
+            QCOMPARE(used.deviceInfo->FindRecord("ConfigID")->GetValue(), QByteArray("29"));
+        }
+        QVERIFY(m_linkUi.dialogues.isEmpty());
     }
 
     // The password typed after a refusal serves the connection; the base keeps its own.

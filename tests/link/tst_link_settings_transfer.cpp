@@ -294,6 +294,61 @@ private slots:
             QCOMPARE(int(table->State), 1);
     }
 
+    // A file the user skips leaves its table read: the value text is kept (and applied by
+    // "Готово"), the row says "Ошибка", and the summary counts the files not loaded besides
+    // the tables that failed. Tables: SYSPARAM, MsgTable(1), MsgTable(2), MAILBOX(0).
+    void skippedFileKeepsItsTable_data()
+    {
+        QTest::addColumn<QList<int>>("filesFailing");
+        QTest::addColumn<bool>("sysParamFails");
+        QTest::addColumn<int>("ok");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("all loaded") << QList<int> {} << false << 4 << "Настройки прочитаны успешно";
+        QTest::newRow("one message file") << QList<int> { 1 } << false << 4
+                                          << "Настройки прочитаны, не загружено файлов: 1";
+        QTest::newRow("a message file and a greeting")
+            << QList<int> { 2, 3 } << false << 4 << "Настройки прочитаны, не загружено файлов: 2";
+        QTest::newRow("with a failed table") << QList<int> { 3 } << true << 3
+                                             << "Ошибок при чтении: 1, не загружено файлов: 1";
+    }
+    void skippedFileKeepsItsTable()
+    {
+        QFETCH(QList<int>, filesFailing);
+        QFETCH(bool, sysParamFails);
+        QFETCH(int, ok);
+        QFETCH(QString, summary);
+        QVERIFY(fx.start(29, [](const QString& dir) {
+            TransferData::writeFile(dir + "/files/2001/ONE.lxm", deviceAudio(900, 400));
+            TransferData::writeFile(dir + "/files/2002/TWO.lxm", deviceAudio(900, 500));
+            TransferData::writeFile(dir + "/files/60010/GREET.lxm", deviceAudio(900, 600));
+        }));
+        const QList<LX_TABLE*> tables { fx.table("SYSPARAM"), fx.table("MsgTable(1)"), fx.table("MsgTable(2)"),
+            fx.table("MAILBOX(0)") };
+        auto transfer = fx.transfer(tables);
+        QVERIFY(fx.connect());
+        if (sysParamFails)
+            QVERIFY(fx.device->control("refuse 0 on geto").startsWith("OK"));
+        // Each failing download is refused on all three tries, then skipped.
+        fx.ui.onBegin = [&](int k) {
+            if (filesFailing.contains(k))
+                fx.device->control("err dl 16 3");
+        };
+        fx.linkUi.answers = QList<StepResult>(filesFailing.size() + (sysParamFails ? 1 : 0), StepResult::Skip);
+
+        QCOMPARE(transfer->ReadSettings(), ok);
+        QCOMPARE(Cp1251::toUnicode(fx.linkUi.statuses.last()), summary);
+        QCOMPARE(transfer->filesNotLoaded, filesFailing);
+        const QStringList names { "", "ONE.wav", "TWO.wav", "GREET.wav" };
+        for (int k = 1; k < 4; ++k) {
+            const bool failed = filesFailing.contains(k);
+            QCOMPARE(fx.ui.status.value(k), failed ? CP("Ошибка") : QByteArray("OK"));
+            QVERIFY2(!transfer->readTexts.at(k).isEmpty(), "the table's values are kept");
+            QCOMPARE(QFileInfo::exists(transfer->localFolder(*tables.at(k)) + names.at(k)), !failed);
+        }
+        QCOMPARE(transfer->readTexts.at(0).isEmpty(), sysParamFails);
+        QVERIFY(transfer->ApplyReadTexts().isEmpty());
+    }
+
     // A line dropped in the middle of a file leaves the local file of that name as it was.
     void droppedLineMidFile()
     {

@@ -20,7 +20,7 @@ Tfrm_spec1::Tfrm_spec1(QWidget* parent)
     setObjectName(QStringLiteral("frm_spec1"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
-    setFixedSize(209, 126);
+    setFixedSize(209, 140);
 
     auto* layout = new QVBoxLayout(this);
     mem1 = new QLabel(this);
@@ -49,6 +49,9 @@ Tfrm_spec1::Tfrm_spec1(QWidget* parent)
     numberRow->addWidget(me1, 1);
     numberRow->addWidget(ud1);
     layout->addLayout(numberRow);
+    lbl_Range = new QLabel(this);
+    lbl_Range->setObjectName(QStringLiteral("lbl_Range"));
+    layout->addWidget(lbl_Range);
 
     auto* buttons = new QHBoxLayout;
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
@@ -62,23 +65,43 @@ Tfrm_spec1::Tfrm_spec1(QWidget* parent)
 
     connect(ud1Up, &QToolButton::clicked, this, [this] { stepBy(1); });
     connect(ud1Down, &QToolButton::clicked, this, [this] { stepBy(-1); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(me1, &QLineEdit::textChanged, this, &Tfrm_spec1::me1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_spec1::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int Tfrm_spec1::number() const
 {
+    // The edit takes digits only, at most as many as the combination has.
     bool ok = false;
-    const qint64 typed = me1->text().toLongLong(&ok);
-    if (!ok)
-        return m_minimum;
-    return int(std::clamp<qint64>(typed, m_minimum, m_maximum));
+    const int typed = me1->text().toInt(&ok);
+    return ok ? typed : -1;
+}
+
+bool Tfrm_spec1::numberInRange() const
+{
+    const int typed = number();
+    return typed >= 0 && typed >= m_minimum && typed <= m_maximum;
 }
 
 void Tfrm_spec1::stepBy(int steps)
 {
-    const int next = std::clamp(number() + steps, m_minimum, m_maximum);
+    // An arrow moves from the number shown (from the minimum when there is none) and stops at
+    // the bounds: from above the range, down gives the maximum.
+    const qint64 from = number() < 0 ? m_minimum : number();
+    const qint64 next = std::clamp<qint64>(from + steps, m_minimum, m_maximum);
     me1->setText(QString::number(next));
+}
+
+void Tfrm_spec1::me1Change()
+{
+    BitBtn1->setEnabled(numberInRange());
+}
+
+void Tfrm_spec1::accept()
+{
+    if (numberInRange())
+        QDialog::accept();
 }
 
 bool Tfrm_spec1::ask(const QString& description, int digits, int minimum, int maximum, QByteArray* result)
@@ -86,13 +109,15 @@ bool Tfrm_spec1::ask(const QString& description, int digits, int minimum, int ma
     m_minimum = minimum;
     m_maximum = std::max(minimum, maximum);
     me1->setMaxLength(std::max(1, digits));
+    lbl_Range->setText(QStringLiteral("от %1 до %2").arg(m_minimum).arg(m_maximum));
     me1->setText(QString::number(minimum));
+    me1Change();
     mem1->setText(description);
     if (QWidget* owner = parentWidget())
         move(owner->window()->geometry().center() - rect().center());
     me1->setFocus(Qt::OtherFocusReason);
     me1->selectAll();
-    if (ModalSeam::run(*this) != QDialog::Accepted)
+    if (ModalSeam::run(*this) != QDialog::Accepted || !numberInRange())
         return false;
     *result = QByteArray::number(number()).rightJustified(digits, '0');
     return true;

@@ -1,12 +1,11 @@
 #include "ui/link/boot_loader_panel.h"
 
+#include "link/device_claim.h"
 #include "link/device_link.h"
 #include "model/cp1251.h"
 #include "ui/kit/dialog_notifier.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,11 +49,7 @@ BootLoaderPanel::BootLoaderPanel(QWidget* parent)
     connect(bt_ULProgramCancel, &QPushButton::clicked, this, &BootLoaderPanel::bt_ULProgramCancelClick);
 }
 
-BootLoaderPanel::~BootLoaderPanel()
-{
-    if (m_filtered)
-        m_filtered->removeEventFilter(this);
-}
+BootLoaderPanel::~BootLoaderPanel() = default;
 
 void BootLoaderPanel::prepare(Operation operation, const QString& firmwarePath)
 {
@@ -81,9 +76,14 @@ void BootLoaderPanel::tmr_ULProgramTimer()
         emit finished();
         return;
     }
-    // While the dialogue runs, the window's close button and Escape are "Отмена".
-    m_filtered = window();
-    m_filtered->installEventFilter(this);
+    // The device stays this dialogue's own from the first step to the last; a device that
+    // another program (a check) uses is not switched off under it.
+    DeviceClaim claim(m_link->PortPath());
+    if (!claim.take(0)) {
+        showError(claim.busyMessage());
+        emit finished();
+        return;
+    }
     bt_ULProgramNext->setEnabled(true);
     bt_ULProgramCancel->setEnabled(true);
     BootLoaderDialogue dialogue(*m_link, *this);
@@ -93,8 +93,6 @@ void BootLoaderPanel::tmr_ULProgramTimer()
                                                          : dialogue.FullReset();
     m_dialogue = nullptr;
     m_link->ClosePort();
-    if (m_filtered)
-        m_filtered->removeEventFilter(this);
     bt_ULProgramNext->setEnabled(false);
     bt_ULProgramCancel->setEnabled(false);
     emit finished();
@@ -112,20 +110,13 @@ void BootLoaderPanel::bt_ULProgramCancelClick()
         m_dialogue->cancel();
 }
 
-bool BootLoaderPanel::eventFilter(QObject* watched, QEvent* event)
+bool BootLoaderPanel::closeByWindow()
 {
-    if (watched == m_filtered && m_dialogue) {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            bt_ULProgramCancelClick();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            bt_ULProgramCancelClick();
-            return true;
-        }
+    if (m_dialogue) {
+        bt_ULProgramCancelClick();
+        return false;
     }
-    return QWidget::eventFilter(watched, event);
+    return !tmr_ULProgram->isActive();
 }
 
 void BootLoaderPanel::setInstruction(const QByteArray& text)

@@ -2,7 +2,6 @@
 
 #include "link/boot_loader_dialogue.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -16,7 +15,8 @@ class QTimer;
 // instruction line, the progress bar, "Далее" and "Отмена". Shown, it waits 500 ms (so the
 // window is on the screen) and then runs the dialogue inside the timer's handler; when the
 // dialogue has said its last message, the port is closed and finished() asks the window to
-// close. While a dialogue runs, closing the window counts as "Отмена" (when that is offered).
+// close. While a dialogue runs, closing the window counts as "Отмена" (when that is offered);
+// before it starts, when neither button is offered yet, the window stays.
 class BootLoaderPanel final : public QWidget, public BootLoaderUi {
     Q_OBJECT
 public:
@@ -32,6 +32,10 @@ public:
     // The window shows the panel: the first instruction, both buttons disabled, the timer.
     void start();
     bool running() const { return m_dialogue != nullptr; }
+    // Escape or the window's close button: "Отмена" while the dialogue runs and offers it,
+    // nothing while it runs without it or is about to start. True when the window may close
+    // at once (nothing runs or is due).
+    bool closeByWindow();
     // Limits divided by this (tests speed up the emulator's clock as much).
     int timeScale = 1;
 
@@ -55,9 +59,6 @@ public:
 Q_SIGNALS:
     void finished();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void tmr_ULProgramTimer();
     void bt_ULProgramNextClick();
@@ -68,5 +69,4 @@ private:
     QString m_firmwarePath;
     BootLoaderDialogue* m_dialogue = nullptr;
     BootLoaderDialogue::Outcome m_outcome = BootLoaderDialogue::Outcome::Cancelled;
-    QPointer<QWidget> m_filtered;
 };

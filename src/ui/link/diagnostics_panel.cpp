@@ -1,5 +1,6 @@
 #include "ui/link/diagnostics_panel.h"
 
+#include "link/device_claim.h"
 #include "link/device_link.h"
 #include "link/diagnostics_log_model.h"
 #include "link/diagnostics_session.h"
@@ -11,11 +12,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableView>
@@ -89,11 +88,7 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &DiagnosticsPanel::updateSaveButtons);
 }
 
-DiagnosticsPanel::~DiagnosticsPanel()
-{
-    if (m_filtered)
-        m_filtered->removeEventFilter(this);
-}
+DiagnosticsPanel::~DiagnosticsPanel() = default;
 
 QCheckBox* DiagnosticsPanel::addPortBox(int line)
 {
@@ -144,10 +139,14 @@ void DiagnosticsPanel::bt_LogStartClick()
 {
     if (!m_link || m_session)
         return;
+    // The device stays the log's own while it runs.
+    DeviceClaim claim(m_link->PortPath());
+    if (!claim.take(0)) {
+        ShowErrorBox(CP("Ошибка"), claim.busyMessage());
+        return;
+    }
     bt_LogStart->setEnabled(false);
     bt_LogPause->setEnabled(false);
-    m_filtered = window();
-    m_filtered->installEventFilter(this);
 
     DiagnosticsSession session(*m_link);
     session.streaming = [this] {
@@ -166,8 +165,6 @@ void DiagnosticsPanel::bt_LogStartClick()
 
     m_link->ClosePort();
     setBusyCursor(false);
-    if (m_filtered)
-        m_filtered->removeEventFilter(this);
     bt_LogStart->setEnabled(true);
     bt_LogPause->setEnabled(false);
     const bool closeAfter = session.closeRequested();
@@ -201,20 +198,12 @@ void DiagnosticsPanel::bt_LogCloseClick()
         emit closeRequested();
 }
 
-bool DiagnosticsPanel::eventFilter(QObject* watched, QEvent* event)
+bool DiagnosticsPanel::closeByWindow()
 {
-    if (watched == m_filtered && m_session) {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            m_session->close();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            m_session->close();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    if (!m_session)
+        return true;
+    m_session->close();
+    return false;
 }
 
 void DiagnosticsPanel::bt_LogClearClick()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 class DeviceLink;
@@ -28,6 +27,9 @@ public:
     // ticked); "Старт" and "Закрыть" enabled, "Стоп" disabled.
     void prepare(int lineCount);
     bool running() const { return m_session != nullptr; }
+    // Escape or the window's close button: "Закрыть" (while the log runs, it ends the run and
+    // the window closes after it). True when the window may close at once.
+    bool closeByWindow();
 
     DiagnosticsLogModel* model() const { return m_model; }
 
@@ -51,9 +53,6 @@ Q_SIGNALS:
     // The window should close.
     void closeRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QCheckBox* addPortBox(int line);
     void updateSaveButtons();
@@ -62,6 +61,5 @@ private:
     DeviceLink* m_link = nullptr;
     DiagnosticsLogModel* m_model;
     DiagnosticsSession* m_session = nullptr;
-    QPointer<QWidget> m_filtered;
     bool m_busyCursor = false;
 };

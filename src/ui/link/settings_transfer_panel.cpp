@@ -1,6 +1,8 @@
 #include "ui/link/settings_transfer_panel.h"
 
+#include "link/device_claim.h"
 #include "link/device_link.h"
+#include "link/device_lock.h"
 #include "link/settings_connection.h"
 #include "ui/link/settings_connection_ui.h"
 #include "model/cp1251.h"
@@ -11,6 +13,7 @@
 #include "tables/lx_table_deviceinfo.h"
 #include "ui/kit/dialog_notifier.h"
 #include "ui/kit/message_boxes.h"
+#include "ui/kit/warning_question.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +41,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 
 SettingsTransferPanel::SettingsTransferPanel(QDialog* window)
     : QWidget(window)
+    , deviceWaitMs(DeviceLock::kWaitMs)
     , m_window(window)
 {
     setObjectName(QStringLiteral("pn_Read"));
@@ -180,9 +184,26 @@ void SettingsTransferPanel::bt_ConnectClick()
     if (!m_link)
         return;
     SetUiState(2);
+    if (!m_claim || !m_claim->isTaken()) {
+        m_claim = std::make_unique<DeviceClaim>(m_link->PortPath());
+        const bool taken = m_claim->take(deviceWaitMs, [this](const QByteArray& busy) {
+            setStatusText(Cp1251::toUnicode(busy + CP(". Ожидание освобождения устройства...")));
+        });
+        setStatusText(QString());
+        if (!taken) {
+            if (!m_claim->wasCancelled())
+                ShowErrorBox(CP("Ошибка"), m_claim->busyMessage());
+            m_claim.reset();
+            SetUiState(0);
+            return;
+        }
+    }
     DialogSettingsConnectionUi ui(this);
     SettingsConnection connection(*m_link, ui);
-    SetUiState(connection.Connect(SettingsBase::current()) ? 1 : 0);
+    const bool connected = connection.Connect(SettingsBase::current());
+    if (!connected)
+        m_claim.reset();
+    SetUiState(connected ? 1 : 0);
 }
 
 void SettingsTransferPanel::runTransfer(bool write)
@@ -249,13 +270,39 @@ void SettingsTransferPanel::bt_ReadyClick()
 
 void SettingsTransferPanel::bt_StopClick()
 {
+    // Waiting for a device in use: only that wait ends.
+    if (m_claim && !m_claim->isTaken()) {
+        m_claim->cancel();
+        return;
+    }
     if (m_link)
         m_link->stop();
 }
 
 void SettingsTransferPanel::bt_CloseClick()
 {
-    m_window->reject();
+    m_window->done(QDialog::Rejected);
+}
+
+void SettingsTransferPanel::closeByWindow()
+{
+    switch (m_state) {
+    case 2:
+        return;
+    case 4:
+        if (!m_writeMode) {
+            if (AskWarningYesNo(QStringLiteral("Прочитанные настройки не будут перенесены в базу. Закрыть окно?")))
+                bt_CloseClick();
+            return;
+        }
+        bt_ReadyClick();
+        return;
+    case 5:
+        bt_ReadyClick();
+        return;
+    default:
+        bt_CloseClick();
+    }
 }
 
 void SettingsTransferPanel::closeLink()
@@ -263,6 +310,7 @@ void SettingsTransferPanel::closeLink()
     setBusyCursor(false);
     if (m_link && m_link->isOpen())
         m_link->CloseLink();
+    m_claim.reset();
 }
 
 void SettingsTransferPanel::setStatusText(const QString& text)

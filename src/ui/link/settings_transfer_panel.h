@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class DeviceClaim;
 class DeviceLink;
 class LX_TABLE;
 class QCheckBox;
@@ -19,7 +20,9 @@ class QTableWidget;
 // The read/write panel of the operations window: the grid of the marked tables with their
 // status, the buttons, and the status bar (port, current message, counter). It connects to the
 // device when the window is shown ("Подключиться" tries again after a failure), reads or writes
-// the tables, and in read mode applies what was read when "Готово" is pressed.
+// the tables, and in read mode applies what was read when "Готово" is pressed. From the connect
+// until the window closes it holds the device's lock (DeviceClaim): a device that a check uses
+// is waited for ("Стоп" ends the wait), and one that stays in use is said with its user.
 class SettingsTransferPanel final : public QWidget, public SettingsTransferUi {
     Q_OBJECT
 public:
@@ -53,6 +56,10 @@ public:
     void bt_ReadyClick();
     void bt_StopClick();
     void bt_CloseClick();
+    // Escape or the window's close button: nothing while busy (state 2; "Стоп" ends the
+    // transfer), "Закрыть" where it is shown, "Готово" after a write. After a complete read
+    // (state 4) it asks first, since closing discards what was read.
+    void closeByWindow();
 
     // Leaves the device console and closes the port, when it is open (the window has closed).
     void closeLink();
@@ -71,6 +78,8 @@ public:
     std::function<void()> onDeviceInfoRead;
     // What "Готово" could not apply, by table (shown in a box as well).
     QList<RefusedValue> refused;
+    // How long the connect waits for a device in use.
+    int deviceWaitMs;
 
     QTableWidget* grd = nullptr;
     QPushButton* bt_Connect = nullptr;
@@ -91,6 +100,7 @@ private:
     int m_comPort = 1;
     QList<LX_TABLE*> m_tables;
     std::unique_ptr<SettingsTransfer> m_transfer;
+    std::unique_ptr<DeviceClaim> m_claim;
     bool m_writeMode = false;
     int m_state = 0;
     bool m_busyCursor = false;

@@ -73,8 +73,38 @@ void Tfrm_read::showEvent(QShowEvent* event)
     showPanelOfMode();
     QDialog::showEvent(event);
     // Reading and writing need the console logged in: the window connects once it is shown.
-    if (OperationMode == ReadSettings || OperationMode == WriteSettings)
-        QTimer::singleShot(0, pn_Read, &SettingsTransferPanel::bt_ConnectClick);
+    // A window closed before that does not connect.
+    if (OperationMode == ReadSettings || OperationMode == WriteSettings) {
+        QTimer::singleShot(0, pn_Read, [this] {
+            if (isVisible())
+                pn_Read->bt_ConnectClick();
+        });
+    }
+}
+
+void Tfrm_read::reject()
+{
+    switch (OperationMode) {
+    case ReadSettings:
+    case WriteSettings:
+        pn_Read->closeByWindow();
+        return;
+    case FirmwareUpdate:
+    case FullReset:
+    case Diagnostics:
+        if (maintenanceMayClose())
+            QDialog::reject();
+        return;
+    case MailDownload:
+        // The download ends at its next wait and hides the window then.
+        if (m_stop)
+            bt_DLMailCancelClick();
+        else
+            QDialog::reject();
+        return;
+    default:
+        QDialog::reject();
+    }
 }
 
 int Tfrm_read::openSettingsTransfer()

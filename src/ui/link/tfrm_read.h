@@ -68,6 +68,11 @@ public:
     QPlainTextEdit* mem_DLMail = nullptr;
     QPushButton* bt_DLMailCancel = nullptr;
 
+    // Escape and the window's close button: exactly what the shown panel's buttons allow at
+    // the moment (nothing while a transfer runs, "Стоп"-like "Отмена" where that is offered,
+    // "Закрыть" or "Готово" where they are shown).
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -77,6 +82,9 @@ private:
     void createMaintenancePanels(class QVBoxLayout* layout);
     // Shows the panel of modes 2, 3 and 4 with its caption; false for the other modes.
     bool showMaintenancePanel();
+    // Escape or the close button in modes 2, 3 and 4: what the panel's buttons would do; true
+    // when the window may close at once.
+    bool maintenanceMayClose();
     int openSettingsTransfer();
 
     std::function<void()> m_stop;

@@ -24,7 +24,14 @@ void Tfrm_read::createMaintenancePanels(QVBoxLayout* layout)
     pn_Log = new DiagnosticsPanel(this);
     layout->addWidget(pn_Log);
     pn_Log->hide();
-    connect(pn_Log, &DiagnosticsPanel::closeRequested, this, &QDialog::reject);
+    connect(pn_Log, &DiagnosticsPanel::closeRequested, this, [this] { done(QDialog::Rejected); });
+}
+
+bool Tfrm_read::maintenanceMayClose()
+{
+    if (OperationMode == Diagnostics)
+        return pn_Log->closeByWindow();
+    return pn_ULProgram->closeByWindow();
 }
 
 void Tfrm_read::setMaintenanceLink(DeviceLink* link)

@@ -1,5 +1,6 @@
 #include "ui/link/tfrm_terminal.h"
 
+#include "link/device_claim.h"
 #include "link/device_link.h"
 #include "link/link_result_text.h"
 #include "ui/link/terminal_view.h"
@@ -53,6 +54,12 @@ bool Tfrm_terminal::Run()
     if (!m_link || m_running)
         return false;
     const QString path = m_link->PortPath();
+    // The device stays the terminal's own while the window is open: no check comes in between.
+    DeviceClaim claim(path);
+    if (!claim.take(0)) {
+        ShowErrorBox(CP("Ошибка"), claim.busyMessage());
+        return false;
+    }
     if (path.isEmpty() || !m_link->OpenPortAt(path)) {
         ShowErrorBox(CP("Ошибка"), IsUsbModel() ? CP("Не удалось открыть USB порт.") : CP("Не удалось открыть COM порт."));
         return false;

@@ -1,5 +1,6 @@
 #include "ui/shell/device_tools_commands.h"
 
+#include "link/device_claim.h"
 #include "link/device_clock.h"
 #include "link/device_link.h"
 #include "link/settings_connection.h"
@@ -101,6 +102,13 @@ template <class Operation> void DeviceToolsCommands::runLoggedIn(Operation opera
         own.deviceInfo = std::make_unique<LX_TABLE_DEVICEINFO>("DEVICEINFO", CP("данные о системе"), "90", nullptr);
         own.clock = std::make_unique<LX_TABLE_CLOCK>("CLOCK", CP("часы"), "91", nullptr);
         base = &own;
+    }
+    // The device stays this command's own until it leaves the console; a device that a check
+    // uses is said with its user.
+    DeviceClaim claim(m_link.PortPath());
+    if (!claim.take(0)) {
+        m_link.ui().showError(claim.busyMessage());
+        return;
     }
     const WindowMode mode = m_main.currentMode();
     const bool connected = m_main.connected();

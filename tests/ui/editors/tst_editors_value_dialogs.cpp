@@ -38,13 +38,17 @@ bool selectCombination(Tfrm_spec& dialog, const char* pattern)
     return false;
 }
 
-// A step of the digits dialog: notes what it offers and answers `typed` with OK (empty: cancel).
+// A step of the digits dialog: notes what it offers, types `typed` and presses OK (empty:
+// "Отмена"); an OK that stays disabled leaves the dialog to "Отмена" as well.
 struct DigitsSeen {
     QString description;
     QString start;
     int maxLength = 0;
     int lowest = 0;
     int highest = 0;
+    QString range; // the bounds as shown
+    bool okEnabled = false; // with `typed` in the edit
+    QString kept; // the edit's text once OK was pressed
 };
 ModalScript::Step digitsStep(DigitsSeen* seen, const QString& typed)
 {
@@ -58,10 +62,21 @@ ModalScript::Step digitsStep(DigitsSeen* seen, const QString& typed)
         seen->lowest = digits.number();
         digits.stepBy(100000);
         seen->highest = digits.number();
-        if (typed.isEmpty())
-            return int(QDialog::Rejected);
+        seen->range = digits.lbl_Range->text();
+        if (typed.isEmpty()) {
+            digits.BitBtn2->click();
+            return digits.result();
+        }
+        digits.setResult(QDialog::Rejected);
         digits.me1->setText(typed);
-        return int(QDialog::Accepted);
+        seen->okEnabled = digits.BitBtn1->isEnabled();
+        digits.BitBtn1->click();
+        // Even a press that reached a disabled OK (Enter, a script) takes nothing.
+        digits.accept();
+        seen->kept = digits.me1->text();
+        if (digits.result() != QDialog::Accepted)
+            digits.BitBtn2->click();
+        return digits.result();
     };
 }
 
@@ -172,8 +187,8 @@ private slots:
         QTest::addColumn<int>("highest");
         QTest::addColumn<QString>("appended");
         QTest::newRow("menu, LX") << 29 << "*94XX" << "7" << 99 << "*9407";
-        QTest::newRow("menu, LY") << 58 << "*94XX" << "75" << 39 << "*9439";
-        QTest::newRow("message, LX") << 28 << "*95XXX" << "999" << 499 << "*95499";
+        QTest::newRow("menu, LY") << 58 << "*94XX" << "39" << 39 << "*9439";
+        QTest::newRow("message, LX") << 28 << "*95XXX" << "499" << 499 << "*95499";
         QTest::newRow("message, LY") << 58 << "*95XXX" << "" << -1 << "";
         QTest::newRow("pause") << 29 << "*90XX" << "30" << 99 << "*9030";
     }
@@ -208,6 +223,83 @@ private slots:
             QCOMPARE(seen.lowest, pattern.startsWith(QStringLiteral("*9")) && pattern != "*90XX" ? 0 : 1);
             QCOMPARE(seen.start, QString::number(seen.lowest));
         }
+    }
+
+    // A typed number is taken as it is or not at all: outside the bounds OK is disabled (the
+    // bounds are shown), the text stays as typed, and the dial string is left unchanged.
+    void typedDigitsOutOfRange_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("appended"); // empty: refused
+        QTest::newRow("menu 45 of 40") << 58 << "*94XX" << "45" << "от 0 до 39" << "";
+        QTest::newRow("menu 40 of 40") << 58 << "*94XX" << "40" << "от 0 до 39" << "";
+        QTest::newRow("menu 39 of 40") << 58 << "*94XX" << "39" << "от 0 до 39" << "*9439";
+        QTest::newRow("menu 00") << 58 << "*94XX" << "00" << "от 0 до 39" << "*9400";
+        QTest::newRow("pause 0") << 29 << "*8XX" << "0" << "от 1 до 99" << "";
+        QTest::newRow("pause 00") << 29 << "*8XX" << "00" << "от 1 до 99" << "";
+        QTest::newRow("pause 05") << 29 << "*8XX" << "05" << "от 1 до 99" << "*805";
+        QTest::newRow("message 500 of 500") << 28 << "*95XXX" << "500" << "от 0 до 499" << "";
+        QTest::newRow("message 499") << 28 << "*95XXX" << "499" << "от 0 до 499" << "*95499";
+    }
+    void typedDigitsOutOfRange()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, pattern);
+        QFETCH(QString, typed);
+        QFETCH(QString, range);
+        QFETCH(QString, appended);
+        m_fixture->buildBase(model);
+
+        ModalScript script;
+        DigitsSeen seen;
+        script.add([&](QDialog& dialog) {
+            auto& spec = static_cast<Tfrm_spec&>(dialog);
+            selectCombination(spec, pattern.toLatin1().constData());
+            spec.bt_Add->click();
+            spec.bt_Ok->click();
+            return spec.result();
+        });
+        script.add(digitsStep(&seen, typed));
+        openSpec(transferCode(), QStringLiteral("1"), script);
+
+        QCOMPARE(seen.range, range);
+        QCOMPARE(seen.okEnabled, !appended.isEmpty());
+        QCOMPARE(seen.kept, typed);
+        QCOMPARE(m_target->text(), QStringLiteral("1") + appended);
+    }
+
+    // The arrows keep the number within the bounds, from an empty edit and from a number
+    // typed beyond them alike.
+    void arrowsStayInRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("up from 5") << "5" << 1 << "6";
+        QTest::newRow("down from above") << "45" << -1 << "39";
+        QTest::newRow("up at the top") << "39" << 1 << "39";
+        QTest::newRow("down at the bottom") << "0" << -1 << "0";
+        QTest::newRow("up from nothing") << "" << 1 << "1";
+    }
+    void arrowsStayInRange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, steps);
+        QFETCH(QString, shown);
+        Tfrm_spec1 digits;
+        ModalScript script;
+        script.add([&](QDialog&) {
+            digits.me1->setText(typed);
+            digits.stepBy(steps);
+            return int(QDialog::Rejected);
+        });
+        QByteArray result;
+        QVERIFY(!digits.ask(QStringLiteral("Меню"), 2, 0, 39, &result));
+        QCOMPARE(digits.me1->text(), shown);
+        QVERIFY(digits.BitBtn1->isEnabled());
     }
 
     // Compositions without digits, the length limit and a cancelled digits dialog.

@@ -3,6 +3,7 @@
 // window closing after the last message), and the diagnostics panel (boxes of the model, start,
 // stop, close during a run, the saved file, clearing).
 #include "link/device_link.h"
+#include "link/device_lock.h"
 #include "link/diagnostics_log_model.h"
 #include "ui/link/boot_loader_panel.h"
 #include "ui/link/diagnostics_panel.h"
@@ -125,6 +126,86 @@ private slots:
         window.OpenFullReset();
         QCOMPARE(boxes.texts.last(), QStringLiteral("Операция отменена."));
         QVERIFY(!window.isVisible());
+    }
+
+    // Before the dialogue starts neither button is offered: Escape and the close button leave
+    // the window as it is. Once "Отмена" is offered, Escape is "Отмена".
+    void escapeFollowsTheBootLoaderButtons()
+    {
+        Tfrm_read window;
+        window.setMaintenanceLink(&m_link);
+        ModalScript boxes;
+        boxes.answer(QMessageBox::Yes);
+        boxes.answer(QMessageBox::Ok);
+        bool triedEarly = false;
+        bool stayed = false;
+        bool escaped = false;
+        Watcher user(
+            [&] {
+                if (!window.isVisible())
+                    return;
+                BootLoaderPanel* panel = window.pn_ULProgram;
+                if (!triedEarly && panel->tmr_ULProgram->isActive()) {
+                    triedEarly = true;
+                    QTest::keyClick(&window, Qt::Key_Escape);
+                    window.close();
+                    stayed = window.isVisible();
+                }
+                if (!escaped && panel->bt_ULProgramCancel->isEnabled()) {
+                    escaped = true;
+                    QTest::keyClick(&window, Qt::Key_Escape);
+                }
+            },
+            10);
+        window.OpenFullReset();
+        QVERIFY(triedEarly);
+        QVERIFY(stayed);
+        QVERIFY(escaped);
+        QCOMPARE(boxes.texts.last(), QStringLiteral("Операция отменена."));
+        QVERIFY(!window.isVisible());
+    }
+
+    // A device that another user holds is not worked on: the reset says so and closes, the
+    // diagnostics log does not start.
+    void busyDeviceRefused_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("full reset") << true;
+        QTest::newRow("diagnostics") << false;
+    }
+    void busyDeviceRefused()
+    {
+        QFETCH(bool, reset);
+        DeviceLock other(QString::fromLocal8Bit(m_device.devicePath));
+        QVERIFY(other.tryLock());
+        Tfrm_read window;
+        window.setMaintenanceLink(&m_link);
+        ModalScript boxes;
+        if (reset)
+            boxes.answer(QMessageBox::Yes);
+        boxes.answer(QMessageBox::Ok);
+        bool started = false;
+        QTimer::singleShot(60000, &window, [&] { window.done(QDialog::Rejected); }); // never hang
+        Watcher user([&] {
+            if (!window.isVisible() || reset)
+                return;
+            if (!started) {
+                started = true;
+                QTimer::singleShot(0, &window, [&] {
+                    window.pn_Log->bt_LogStart->click();
+                    window.pn_Log->bt_LogClose->click();
+                });
+            }
+        });
+        if (reset)
+            window.OpenFullReset();
+        else
+            window.OpenDiagnostics();
+        QCOMPARE(boxes.texts.last(), QStringLiteral("Устройство занято другой операцией этой программы"));
+        QCOMPARE(boxes.unexpected, 0);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!m_link.isOpen());
+        QVERIFY(m_device.control("status").contains("mode=password"));
     }
 
     // "Обновление прошивки": the open dialog with the model's filter; a wrong image is refused

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-// The operations window in its message-download mode.
+// The operations window in its message-download mode, and Escape and its close button there.
 class tst_link_ui_read : public QObject {
     Q_OBJECT
 private slots:
@@ -36,6 +36,30 @@ private slots:
         QVERIFY(!window.isVisible());
         window.bt_DLMailCancel->click(); // no download: nothing to stop
         QCOMPARE(stops, 1);
+    }
+
+    // Escape and the close button during a download are "Отмена": the download is stopped and
+    // the window stays until the download ends and hides it.
+    void escapeAndCloseStopTheDownload_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close button") << false;
+    }
+    void escapeAndCloseStopTheDownload()
+    {
+        QFETCH(bool, byEscape);
+        Tfrm_read window;
+        int stops = 0;
+        window.beginMailDownload([&stops] { ++stops; });
+        if (byEscape)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            window.close();
+        QCOMPARE(stops, 1);
+        QVERIFY(window.isVisible());
+        window.endMailDownload();
+        QVERIFY(!window.isVisible());
     }
 };
 

@@ -1,7 +1,10 @@
-// The operations window's read/write panel: its six states, the captions of each mode, and
+// The operations window's read/write panel: its six states, the captions of each mode,
 // reading and writing five tables against the device emulator (all read, one failed and
-// skipped, all written, one refused), with "Готово" applying what was read.
+// skipped, all written, one refused), with "Готово" applying what was read, and Escape and the
+// window's close button doing only what the shown buttons allow.
+#include "link/audio_codec.h"
 #include "link/device_link.h"
+#include "link/device_lock.h"
 #include "link/settings_tables.h"
 #include "ui/link/settings_transfer_panel.h"
 #include "ui/link/tfrm_read.h"
@@ -12,8 +15,11 @@
 #include "tables/settings_base.h"
 #include "support/lxdevice_process.h"
 #include "support/recording_link_ui.h"
+#include "support/wav_builder.h"
+#include "ui/shell/shell_fixture.h"
 
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -33,7 +39,10 @@ public:
     {
         if (panel)
             panel->setStatusText(Cp1251::toUnicode(text));
+        if (onStatus)
+            onStatus();
     }
+    std::function<void()> onStatus;
     void beginMailDownload() override { }
     void setMailProgressLine(const QByteArray&) override { }
     void endMailDownload() override { }
@@ -81,6 +90,14 @@ private slots:
     {
         qunsetenv("LIREX_PORT");
         QVERIFY(SelectModel(29));
+        // A recording in the slot of the first message table.
+        QByteArray audio;
+        wavToAdpcmData(WavBuilder::pcm16(QList<int>(400, 1000)), audio);
+        QVERIFY(QDir().mkpath(m_work.filePath("state/files/2001")));
+        QFile recording(m_work.filePath("state/files/2001/ONE.lxm"));
+        QVERIFY(recording.open(QIODevice::WriteOnly));
+        recording.write(audio);
+        recording.close();
         QString error;
         QVERIFY2(m_device.start({ "--state", m_work.filePath("state") }, &error), qPrintable(error));
         m_link.setUi(&m_ui);
@@ -193,6 +210,53 @@ private slots:
         QVERIFY(panel().bt_Connect->isHidden());
     }
 
+    // The connect takes the device's lock and holds it until the window lets go of the link:
+    // a device in use is waited for (the status bar says by whom; "Стоп" ends the wait
+    // quietly), and one that stays in use is refused with the message naming its user.
+    void connectHoldsTheDevice_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("let go while waiting") << "released" << 1 << QStringList {};
+        QTest::newRow("stays in use") << "stays" << 0
+                                      << QStringList { "Устройство занято другой операцией этой программы" };
+        QTest::newRow("stopped while waiting") << "stopped" << 0 << QStringList {};
+    }
+    void connectHoldsTheDevice()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, state);
+        QFETCH(QStringList, boxes);
+        prepare(false, fiveTables());
+        const QString path = QString::fromLocal8Bit(m_device.devicePath);
+        DeviceLock other(path);
+        QVERIFY(other.tryLock());
+        panel().deviceWaitMs = end == QLatin1String("stays") ? 300 : 20000;
+        QString waitingText;
+        QTimer::singleShot(300, this, [&] {
+            waitingText = panel().statusText(1);
+            if (end == QLatin1String("released"))
+                other.unlock();
+            else if (end == QLatin1String("stopped"))
+                panel().bt_Stop->click();
+        });
+        ModalScript shown;
+        panel().bt_ConnectClick();
+        QCOMPARE(panel().uiState(), state);
+        QCOMPARE(shown.texts, boxes);
+        QCOMPARE(m_link.isOpen(), state == 1);
+        if (end != QLatin1String("stays"))
+            QCOMPARE(waitingText,
+                QStringLiteral("Устройство занято другой операцией этой программы. Ожидание освобождения устройства..."));
+        other.unlock();
+        DeviceLock after(path);
+        QCOMPARE(after.tryLock(), state != 1);
+        after.unlock();
+        panel().closeLink();
+        QVERIFY(after.tryLock());
+    }
+
     void readAllThenReady()
     {
         const QList<LX_TABLE*> tables = fiveTables();
@@ -240,6 +304,116 @@ private slots:
         panel().bt_Close->click();
         QCOMPARE(rejected.count(), 1);
         QCOMPARE(password->GetValue(), QByteArray("4444"));
+    }
+
+    // Escape and the close button act as the buttons shown: nothing while busy, "Закрыть"
+    // where it is shown, a question before a complete read is discarded, "Готово" after a
+    // complete write.
+    void escapeAndCloseFollowTheButtons_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("byEscape"); // else the window's close button
+        QTest::addColumn<int>("answer"); // to the question; 0: none expected
+        QTest::addColumn<int>("result"); // -1: the window stays
+        const int stays = -1;
+        const int rejected = QDialog::Rejected;
+        QTest::newRow("not connected, Escape") << false << 0 << true << 0 << rejected;
+        QTest::newRow("ready, close") << false << 1 << false << 0 << rejected;
+        QTest::newRow("busy, Escape") << false << 2 << true << 0 << stays;
+        QTest::newRow("busy, close") << false << 2 << false << 0 << stays;
+        QTest::newRow("busy writing, Escape") << true << 2 << true << 0 << stays;
+        QTest::newRow("incomplete read, Escape") << false << 3 << true << 0 << rejected;
+        QTest::newRow("all read, Escape, kept") << false << 4 << true << int(QMessageBox::No) << stays;
+        QTest::newRow("all read, close, discarded") << false << 4 << false << int(QMessageBox::Yes) << rejected;
+        QTest::newRow("all written, Escape") << true << 5 << true << 0 << int(QDialog::Accepted);
+    }
+    void escapeAndCloseFollowTheButtons()
+    {
+        QFETCH(bool, write);
+        QFETCH(int, state);
+        QFETCH(bool, byEscape);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        const int stays = -1;
+        m_window->OperationMode = write ? Tfrm_read::WriteSettings : Tfrm_read::ReadSettings;
+        panel().setTables(fiveTables());
+        m_window->show();
+        QTRY_VERIFY(m_link.isOpen());
+        QTRY_COMPARE(panel().uiState(), 1);
+        panel().SetUiState(state);
+        ModalScript boxes;
+        if (answer != 0)
+            boxes.answer(answer);
+        QSignalSpy finished(m_window.get(), &QDialog::finished);
+        if (byEscape)
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        else
+            m_window->close();
+        QCOMPARE(boxes.texts.size(), answer != 0 ? 1 : 0);
+        QCOMPARE(boxes.unexpected, 0);
+        if (answer != 0)
+            QCOMPARE(boxes.texts.first(), QStringLiteral("Прочитанные настройки не будут перенесены в базу. Закрыть окно?"));
+        QCOMPARE(m_window->isVisible(), result == stays);
+        QCOMPARE(finished.size(), result == stays ? 0 : 1);
+        if (result != stays)
+            QCOMPARE(finished.first().first().toInt(), result);
+        panel().SetUiState(1);
+        m_window->hide();
+    }
+
+    // Escape and the close button pressed while the tables are read change nothing: the read
+    // goes on to its end and "Готово" applies it.
+    void escapeDuringAReadKeepsIt()
+    {
+        const QList<LX_TABLE*> tables = fiveTables();
+        QVERIFY(m_device.control("refuse 0 off").startsWith("OK"));
+        m_window->OperationMode = Tfrm_read::ReadSettings;
+        panel().setTables(tables);
+        m_window->show();
+        QTRY_VERIFY(m_link.isOpen());
+        QTRY_COMPARE(panel().uiState(), 1);
+        LX_RECORD* password = tables.first()->FindRecord("Password[2]");
+        QVERIFY(password->SetValue("4444"));
+        bool tried = false;
+        m_ui.onStatus = [&] {
+            if (panel().statusText(2) == QStringLiteral("3/5") && panel().uiState() == 2 && !tried) {
+                tried = true;
+                QTest::keyClick(m_window.get(), Qt::Key_Escape);
+                m_window->close();
+            }
+        };
+        ModalScript boxes;
+        panel().bt_Read->click();
+        m_ui.onStatus = nullptr;
+        QVERIFY(tried);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(panel().uiState(), 4);
+        QCOMPARE(boxes.texts, QStringList());
+        panel().bt_Ready->click();
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(password->GetValue(), QByteArray("8373"));
+    }
+
+    // A message file skipped after its download failed leaves every table read: "Готово" is
+    // offered, the row of that table says "Ошибка", and the summary counts the file.
+    void readWithAFileNotLoaded()
+    {
+        QList<LX_TABLE*> tables;
+        TablesNamed(*SettingsBase::current().base, "SYSPARAM,MsgTable(1)", tables, nullptr);
+        QCOMPARE(tables.size(), 2);
+        prepare(false, tables);
+        panel().bt_ConnectClick();
+        QCOMPARE(panel().uiState(), 1);
+        QVERIFY(m_device.control("err dl 16 3").startsWith("OK"));
+        m_ui.recorded.answers = { StepResult::Skip };
+        panel().bt_Read->click();
+        QCOMPARE(panel().uiState(), 4);
+        QVERIFY(!panel().bt_Ready->isHidden() && panel().bt_Ready->isEnabled());
+        QCOMPARE(panel().grd->item(0, 2)->text(), QStringLiteral("OK"));
+        QCOMPARE(panel().grd->item(1, 2)->text(), QStringLiteral("Ошибка"));
+        QCOMPARE(panel().statusText(1), QStringLiteral("Настройки прочитаны, не загружено файлов: 1"));
+        QCOMPARE(m_ui.recorded.dialogues.size(), 1);
     }
 
     void writeAllThenWithARefusal()

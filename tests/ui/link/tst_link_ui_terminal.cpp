@@ -1,11 +1,16 @@
 // The terminal window: CR, LF and BS in the view, the echo in its own colour, and against the
-// device emulator a log-in typed by keys and a file received with YMODEM under its safe name.
+// device emulator a log-in typed by keys and a file received with YMODEM under its safe name,
+// the device held while the window is open and a device in use left alone.
 #include "link/device_link.h"
+#include "link/device_lock.h"
 #include "ui/link/terminal_view.h"
 #include "ui/link/tfrm_terminal.h"
 #include "model/current_model.h"
 #include "support/lxdevice_process.h"
 #include "tools/lxdevice_scenario.h"
+#include "ui/shell/shell_fixture.h"
+
+#include <QMessageBox>
 
 #include <QPushButton>
 #include <QTextBlock>
@@ -75,12 +80,15 @@ private slots:
         window.setLink(&link);
         window.chooseFolder = [&] { return target.path(); };
         int step = 0;
+        bool heldWhileOpen = false;
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             if (!window.isVisible())
                 return;
             const QString shown = window.VaTerminal1->toPlainText();
             if (step == 0) {
+                DeviceLock other(QString::fromLocal8Bit(device.devicePath));
+                heldWhileOpen = !other.tryLock();
                 step = 1;
                 QTest::keyClicks(window.VaTerminal1, QStringLiteral("8261"));
                 QTest::keyClick(window.VaTerminal1, Qt::Key_Return);
@@ -99,10 +107,34 @@ private slots:
         QTimer::singleShot(60000, &window, [&] { window.close(); }); // never hang
         QVERIFY(window.Run());
         QVERIFY2(step == 4, qPrintable(window.VaTerminal1->toPlainText()));
+        QVERIFY(heldWhileOpen);
+        DeviceLock after(QString::fromLocal8Bit(device.devicePath));
+        QVERIFY(after.tryLock());
         QVERIFY(!link.isOpen());
         QVERIFY(!window.isVisible());
         QCOMPARE(Scenario::readFile(target.filePath("WELCOME.lxm")), audio);
         QVERIFY(window.VaTerminal1->toPlainText().contains(QStringLiteral("8261\n")));
+    }
+
+    // A device that another operation holds: the terminal says who and does not open.
+    void deviceInUse()
+    {
+        QVERIFY(SelectModel(29));
+        QTemporaryDir state;
+        LxDeviceProcess device;
+        QVERIFY(device.start({ "--state", state.path() }));
+        DeviceLink link;
+        link.setPortSettings(0, QString::fromLocal8Bit(device.devicePath));
+        DeviceLock other(QString::fromLocal8Bit(device.devicePath));
+        QVERIFY(other.tryLock());
+        Tfrm_terminal window;
+        window.setLink(&link);
+        ModalScript boxes;
+        boxes.answer(QMessageBox::Ok);
+        QVERIFY(!window.Run());
+        QCOMPARE(boxes.texts, QStringList { "Устройство занято другой операцией этой программы" });
+        QVERIFY(!link.isOpen());
+        QVERIFY(!window.isVisible());
     }
 };
 

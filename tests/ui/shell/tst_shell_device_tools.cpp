@@ -1,7 +1,11 @@
 // The main window's device tools: available in service mode and in the default window alike,
-// "Терминал" in the tools menu, and the diagnostics, reset and firmware commands leaving the
-// window disconnected.
+// "Терминал" in the tools menu, the diagnostics, reset and firmware commands leaving the
+// window disconnected, and "Сведения об устройстве..." without a settings base (the settings
+// password's default; a device in use left alone).
+#include "link/device_lock.h"
+#include "support/lxdevice_process.h"
 #include "ui/link/diagnostics_panel.h"
+#include "ui/link/tfrm_deviceinfo.h"
 #include "ui/link/tfrm_read.h"
 #include "model/current_model.h"
 #include "tables/settings_base.h"
@@ -10,6 +14,7 @@
 #include "ui/shell/shell_fixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -79,6 +84,57 @@ private slots:
         QVERIFY(!w.connected());
         QCOMPARE(files.requests.size(), 1);
         QCOMPARE(files.requests.first().title, QStringLiteral("Открыть файл прошивки"));
+    }
+
+    // Without a settings base the log-in takes the settings password's default, so the device
+    // answers at once; a device that another operation holds is not logged into at all.
+    void deviceInfoWithoutABase_data()
+    {
+        QTest::addColumn<bool>("inUse");
+        QTest::newRow("device free") << false;
+        QTest::newRow("device in use") << true;
+    }
+    void deviceInfoWithoutABase()
+    {
+        QFETCH(bool, inUse);
+        QTemporaryDir state;
+        LxDeviceProcess device;
+        QString error;
+        QVERIFY2(device.start({ "--state", state.path() }, &error), qPrintable(error));
+        qputenv("LIREX_PORT", device.devicePath);
+        const QString settings = m_dir.filePath("info.ini");
+        {
+            QSettings raw(settings, QSettings::IniFormat);
+            raw.setValue("ConfigID", 29);
+            raw.setValue("ComPort", 1);
+        }
+        Tfrm_main::Options options;
+        options.settingsFile = settings;
+        options.workingDir = m_dir.path();
+        options.prepareFolders = false;
+        options.serviceMode = true;
+        Tfrm_main w(options);
+        w.FirstShow();
+        ProgramServices services(w);
+        QVERIFY(!SettingsBase::current().sysParam);
+        DeviceLock other(QString::fromLocal8Bit(device.devicePath));
+        if (inUse)
+            QVERIFY(other.tryLock());
+
+        ModalScript boxes;
+        if (inUse)
+            boxes.answer(QMessageBox::Ok);
+        QAction* info = w.findChild<QAction*>(QStringLiteral("mn_DeviceInfo"));
+        QVERIFY(info);
+        info->trigger();
+        qunsetenv("LIREX_PORT");
+        QCOMPARE(boxes.unexpected, 0);
+        QCOMPARE(boxes.texts, inUse ? QStringList { "Устройство занято другой операцией этой программы" } : QStringList());
+        QVERIFY(frm_deviceinfo);
+        QCOMPARE(frm_deviceinfo->isVisible(), !inUse);
+        if (!inUse)
+            QCOMPARE(frm_deviceinfo->ed_SoftVer->text(), QStringLiteral("1.04.12"));
+        QVERIFY(device.control("status").contains("mode=password"));
     }
 
     void cleanup()
