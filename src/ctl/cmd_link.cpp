@@ -154,12 +154,17 @@ int runReceive(const QStringList& args)
     if (!openLine(link, ui, options))
         return openFailure(link, ui, options);
     QString name;
-    const LinkResult r = link.ReceiveFile(folder, name);
+    QString safeName;
+    const LinkResult r = link.ReceiveFile(folder, name, &safeName);
     link.ClosePort();
     if (r != Link::kOk)
         return linkFailure(r);
     if (name.isEmpty())
         return linkFailure(Link::kNoSuchFile);
+    // A file of that name is never replaced: say where the new one went.
+    if (name != safeName)
+        std::fprintf(stderr, "ymodem-receive: %s is already in %s; the file received is %s\n",
+            qPrintable(safeName), qPrintable(folder), qPrintable(name));
     lirexctl::printLine(name);
     return lirexctl::Ok;
 }

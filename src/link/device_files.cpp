@@ -67,17 +67,22 @@ LinkResult DeviceLink::SendFile(const QString& path)
     return Ymodem::send(*this, path, &progress);
 }
 
-LinkResult DeviceLink::ReceiveFile(const QString& folder, QString& name)
+LinkResult DeviceLink::ReceiveFile(const QString& folder, QString& name, QString* safeName)
 {
     name.clear();
+    if (safeName)
+        safeName->clear();
     if (m_pumping)
         return Link::kStopped;
     LinkProgress progress(*this);
     Ymodem::FolderSink sink(folder);
     QByteArray announced;
     const LinkResult r = Ymodem::receive(*this, sink, &progress, &announced);
-    if (r == Link::kOk && !announced.isEmpty())
+    if (r == Link::kOk && !announced.isEmpty()) {
         name = sink.fileName();
+        if (safeName)
+            *safeName = sink.safeName();
+    }
     return r;
 }
 
@@ -100,7 +105,8 @@ LinkResult DeviceLink::DownloadMessageFile(const QByteArray& code, const QString
     QDir().mkdir(folder);
 
     QString received;
-    const LinkResult r = ReceiveFile(m_tempFolder, received);
+    QString safeName; // the file's own name, whatever the temporary one became
+    const LinkResult r = ReceiveFile(m_tempFolder, received, &safeName);
     if (r == Link::kStopped)
         return r;
     // Any other failure of the transfer is reported by the device's answer.
@@ -122,8 +128,8 @@ LinkResult DeviceLink::DownloadMessageFile(const QByteArray& code, const QString
     if (received.isEmpty())
         return Link::kNoSuchFile;
 
-    const QFileInfo info(received);
-    const QString wav = (info.suffix().isEmpty() ? received : received.left(received.size() - info.suffix().size() - 1))
+    const QFileInfo info(safeName);
+    const QString wav = (info.suffix().isEmpty() ? safeName : safeName.left(safeName.size() - info.suffix().size() - 1))
         + QStringLiteral(".wav");
     const AudioResult converted = AdpcmToWav(temporary, QDir(folder).filePath(wav));
     QFile::remove(temporary);

@@ -119,7 +119,8 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
         m_deviceLock = deviceLock.get();
         deviceFree = deviceLock->lock(m_deviceWaitMs);
         if (!deviceFree && !m_stop) {
-            report.write(CP("Устройство занято другой проверкой"), ReportKind::NewLine);
+            const QByteArray& problem = deviceLock->problem();
+            report.write(problem.isEmpty() ? CP("Устройство занято другой проверкой") : problem, ReportKind::NewLine);
             ++result.failures;
         }
     }
