@@ -14,14 +14,14 @@ int runInfo(const QStringList& args)
 {
     lirexctl::DeviceOptions options;
     QString error;
-    if (!lirexctl::parseDeviceOptions(args, { QStringLiteral("--password") }, {}, options, error))
+    if (!lirexctl::parseDeviceOptions(args, { QStringLiteral("--password"), QStringLiteral("--base") }, {}, options, error))
         return lirexctl::usageError(QStringLiteral("info: %1").arg(error));
     if (!options.rest.isEmpty())
         return lirexctl::usageError(QStringLiteral("info takes no other words"));
     DeviceLink link;
     lirexctl::ConsoleLinkUi ui;
     lirexctl::prepareLink(link, ui, options);
-    const int opened = lirexctl::openAndLogin(link, options);
+    const int opened = lirexctl::openAndLogin(link, options, QStringLiteral("info"));
     if (opened != lirexctl::Ok)
         return opened;
     LX_TABLE_DEVICEINFO info("DEVICEINFO", CP("данные о системе"), "90", nullptr);
@@ -44,6 +44,6 @@ int runInfo(const QStringList& args)
     return lirexctl::Ok;
 }
 
-const lirexctl::CommandRegistration reg { "info", "info [--password P] [--port DEV] [--model N]", &runInfo };
+const lirexctl::CommandRegistration reg { "info", "info [--password P] [--base FILE.lxc] [--port DEV] [--model N]", &runInfo };
 
 } // namespace

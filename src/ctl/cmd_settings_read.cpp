@@ -67,8 +67,9 @@ int runRead(const QStringList& args)
     if (!chooseTables(options.tables, ui.tables, error))
         return usageError(QStringLiteral("settings read: %1").arg(error));
     SettingsLine line(options, ui);
-    if (!line.connect())
-        {
+    if (!line.connect()) {
+        if (line.noPassword())
+            return Usage;
         failure(QStringLiteral("settings read: not connected"));
         return Usage;
     }

@@ -37,8 +37,9 @@ int runWrite(const QStringList& args)
     if (!chooseTables(options.tables, ui.tables, error))
         return usageError(QStringLiteral("settings write: %1").arg(error));
     SettingsLine line(options, ui);
-    if (!line.connect())
-        {
+    if (!line.connect()) {
+        if (line.noPassword())
+            return Usage;
         failure(QStringLiteral("settings write: not connected"));
         return Usage;
     }

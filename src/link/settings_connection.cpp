@@ -74,7 +74,7 @@ bool SettingsConnection::Connect(SettingsBase& base)
     if (m_link.OpenPort(DeviceLink::Opener::Connect) != DeviceLink::OpenResult::Opened)
         return false;
     LX_RECORD* stored = base.sysParam ? base.sysParam->FindRecord("Password[1]") : nullptr;
-    password = stored ? stored->GetValue() : QByteArray();
+    password = givenPassword ? *givenPassword : stored ? stored->GetValue() : QByteArray();
     m_ui.enterBusy();
     for (;;) {
         const StepResult r = LoginWithRetry();
