@@ -157,6 +157,16 @@ bool WorkFolders::PrepareDataFolder(const QString& path)
     return usable;
 }
 
+bool WorkFolders::SyncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QDir::cleanPath(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    ::close(fd);
+    return synced;
+}
+
 bool WorkFolders::IsPrivateFolder(const QString& path, QByteArray* problem)
 {
     const auto refuse = [problem](const QByteArray& why) {

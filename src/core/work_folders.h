@@ -45,6 +45,11 @@ public:
     // else's to read. False when the folder cannot be made or is not this user's own folder.
     static bool PrepareDataFolder(const QString& path = dataFolder());
 
+    // Makes the entries of the folder `path` durable: a file just renamed into it (a kept
+    // message) survives a power loss once this answers true. A file system that cannot sync a
+    // folder counts as done; any other failure answers false.
+    static bool SyncFolder(const QString& path);
+
     // Whether `path` is a private folder of this user as it stands: a folder (not a symbolic
     // link to one), owned by this user, with no access for group or others. Nothing is
     // changed. When not, `problem` (if given) says why in a few Russian words (cp1251).

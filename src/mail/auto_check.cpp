@@ -55,8 +55,11 @@ public:
         , m_lines(lines)
     {
     }
-    void write(const QByteArray& text, ReportKind kind) override
+    void write(const QByteArray& raw, ReportKind kind) override
     {
+        // Every line reaches the window, the log and the terminal through here: no control
+        // byte passes, whatever text a step put into it.
+        const QByteArray text = reportSafe(raw);
         m_target.write(text, kind);
         switch (kind) {
         case ReportKind::NewLine:

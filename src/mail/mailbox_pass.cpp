@@ -1,5 +1,6 @@
 #include "mail/mailbox_pass.h"
 
+#include "core/work_folders.h"
 #include "link/mailbox_device.h"
 #include "mail/delivery_ledger.h"
 #include "mail/forwarding.h"
@@ -72,7 +73,8 @@ const LX_MESSAGE* messageAt(const LX_TABLE_MAILACCESS& mailbox, int index)
 }
 
 // Copies `source` to `target` through a temporary file in the target's folder that gets the
-// name only once complete; a file of that name is replaced.
+// name only once complete; a file of that name is replaced. True only once the copy and its
+// name are on the disk (the folder synced too): the device's copy may be deleted after it.
 bool copyComplete(const QString& source, const QString& target)
 {
     QFile in(source);
@@ -93,7 +95,7 @@ bool copyComplete(const QString& source, const QString& target)
         if (out.write(buffer, n) != n)
             return false; // dropping `out` removes its temporary file
     }
-    return out.commit();
+    return out.commit() && WorkFolders::SyncFolder(QFileInfo(target).absolutePath());
 }
 
 } // namespace
@@ -126,7 +128,8 @@ MailboxPass::MessageName MailboxPass::nameOf(
 {
     const QByteArray code = QByteArray::number(5000 + index);
     const LX_MESSAGE* message = messageAt(mailbox, index);
-    const QByteArray descriptor = message ? message->GetValue() : QByteArray("-");
+    // The device's text, fit for a report line.
+    const QByteArray descriptor = reportSafe(message ? message->GetValue() : QByteArray("-"));
     MessageName name;
     QByteArray fileName;
     if (!message || !message->MessageFileName(fileName)) {
