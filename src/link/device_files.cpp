@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 // Message files: YMODEM through the device link, and the conversion to and from WAV.
 
@@ -163,6 +164,9 @@ LinkResult DeviceLink::UploadMessageFile(const QByteArray& code, const QString& 
     QFile::remove(temporary);
     if (WavToAdpcm(wavPath, temporary) != AudioResult::Ok)
         return Link::kAudioFailed;
+    // The converted file serves this upload only: a later download of the same name finds the
+    // temp folder without it (a received file never replaces one).
+    const auto removeTemporary = qScopeGuard([&temporary] { QFile::remove(temporary); });
 
     sendAndStartWait(frame("ul", code));
     const LinkResult asked = waitUntil([&]() -> std::optional<LinkResult> {
