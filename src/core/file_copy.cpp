@@ -1,5 +1,7 @@
 #include "core/file_copy.h"
 
+#include "core/work_folders.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -23,7 +25,8 @@ bool CopyFileWhole(const QString& source, const QString& target)
     copied = copied && in.error() == QFileDevice::NoError && out.commit();
     if (!copied)
         out.cancelWriting();
-    return copied;
+    // The new name is on the disk only once the folder is synced too.
+    return copied && WorkFolders::SyncFolder(to.absolutePath());
 }
 
 bool CopyFileKeepingExisting(const QString& source, const QString& target)
@@ -41,5 +44,5 @@ bool CopyFileKeepingExisting(const QString& source, const QString& target)
     copied = copied && in.error() == QFileDevice::NoError && out.flush() && out.rename(target);
     if (copied)
         out.setAutoRemove(false);
-    return copied;
+    return copied && WorkFolders::SyncFolder(QFileInfo(target).absolutePath());
 }

@@ -1,6 +1,7 @@
 #include "core/work_folders.h"
 
 #include "core/env_references.h"
+#include "model/cp1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,16 +132,66 @@ QString WorkFolders::PrepareTempFolder(const TempFolderSources& sources)
     }
 
     const QString dataFolder = withSlash(sources.dataFolder);
-    QDir().mkpath(dataFolder);
+    PrepareDataFolder(dataFolder);
     const QString fallback = dataFolder + QStringLiteral("Temp/");
     PreparePrivateFolder(fallback);
     return fallback;
 }
 
+bool WorkFolders::PrepareDataFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!QDir().mkpath(QFileInfo(clean).absolutePath()))
+        return false;
+    const QByteArray native = QFile::encodeName(clean);
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    bool usable = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    if (usable && (st.st_mode & 07777) != S_IRWXU)
+        usable = ::fchmod(fd, S_IRWXU) == 0;
+    ::close(fd);
+    return usable;
+}
+
+bool WorkFolders::SyncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QDir::cleanPath(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    ::close(fd);
+    return synced;
+}
+
+bool WorkFolders::IsPrivateFolder(const QString& path, QByteArray* problem)
+{
+    const auto refuse = [problem](const QByteArray& why) {
+        if (problem)
+            *problem = why;
+        return false;
+    };
+    struct stat st { };
+    if (::lstat(QFile::encodeName(QDir::cleanPath(path)).constData(), &st) != 0)
+        return refuse(CP("не найдена"));
+    if (S_ISLNK(st.st_mode))
+        return refuse(CP("является символической ссылкой"));
+    if (!S_ISDIR(st.st_mode))
+        return refuse(CP("не является папкой"));
+    if (st.st_uid != ::geteuid())
+        return refuse(CP("принадлежит другому пользователю"));
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return refuse(CP("доступна другим пользователям"));
+    return true;
+}
+
 QString WorkFolders::PrepareUnsentFolder(const QString& dataFolder)
 {
     const QString folder = withSlash(dataFolder.isEmpty() ? WorkFolders::dataFolder() : dataFolder);
-    QDir().mkpath(folder);
+    PrepareDataFolder(folder);
     const QString unsent = folder + QStringLiteral("Unsent/");
     if (!QFileInfo::exists(unsent))
         QDir().mkdir(unsent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -39,6 +39,22 @@ public:
     // "Unsent/" in `dataFolder` (by default the program's data folder), created when missing.
     static QString PrepareUnsentFolder(const QString& dataFolder = QString());
 
+    // Creates the folder `path` when missing (its missing parents as well) and keeps it
+    // private: mode 0700, narrowed when it is this user's and wider. The data folder holds
+    // the delivery ledger, the health record and the parked messages, which are nobody
+    // else's to read. False when the folder cannot be made or is not this user's own folder.
+    static bool PrepareDataFolder(const QString& path = dataFolder());
+
+    // Makes the entries of the folder `path` durable: a file just renamed into it (a kept
+    // message) survives a power loss once this answers true. A file system that cannot sync a
+    // folder counts as done; any other failure answers false.
+    static bool SyncFolder(const QString& path);
+
+    // Whether `path` is a private folder of this user as it stands: a folder (not a symbolic
+    // link to one), owned by this user, with no access for group or others. Nothing is
+    // changed. When not, `problem` (if given) says why in a few Russian words (cp1251).
+    static bool IsPrivateFolder(const QString& path, QByteArray* problem = nullptr);
+
     // Makes `path` a private folder of this user (created with mode 0700 when missing, one
     // level only) and empties it. Answers false, touching nothing, when `path` is a symbolic
     // link, not a folder, owned by another user, or its permissions cannot be set to 0700.

@@ -16,7 +16,7 @@ int runClock(const QStringList& args)
 {
     lirexctl::DeviceOptions options;
     QString error;
-    if (!lirexctl::parseDeviceOptions(args, { QStringLiteral("--set"), QStringLiteral("--password") }, {}, options, error))
+    if (!lirexctl::parseDeviceOptions(args, { QStringLiteral("--set"), QStringLiteral("--password"), QStringLiteral("--base") }, {}, options, error))
         return lirexctl::usageError(QStringLiteral("clock: %1").arg(error));
     if (!options.rest.isEmpty())
         return lirexctl::usageError(QStringLiteral("clock takes no other words (quote the time for --set)"));
@@ -37,7 +37,7 @@ int runClock(const QStringList& args)
     DeviceClaim claim(link.PortPath());
     if (const int held = lirexctl::claimDevice(claim); held != lirexctl::Ok)
         return held;
-    const int opened = lirexctl::openAndLogin(link, options);
+    const int opened = lirexctl::openAndLogin(link, options, QStringLiteral("clock"));
     if (opened != lirexctl::Ok)
         return opened;
     LX_TABLE_CLOCK clock("CLOCK", CP("часы"), "91", nullptr);
@@ -55,6 +55,6 @@ int runClock(const QStringList& args)
 }
 
 const lirexctl::CommandRegistration reg { "clock",
-    "clock [--set now|\"YYYY-MM-DD hh:mm:ss\"] [--password P] [--port DEV] [--model N]", &runClock };
+    "clock [--set now|\"YYYY-MM-DD hh:mm:ss\"] [--password P] [--base FILE.lxc] [--port DEV] [--model N]", &runClock };
 
 } // namespace

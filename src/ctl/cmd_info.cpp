@@ -16,7 +16,7 @@ int runInfo(const QStringList& args)
 {
     lirexctl::DeviceOptions options;
     QString error;
-    if (!lirexctl::parseDeviceOptions(args, { QStringLiteral("--password") }, {}, options, error))
+    if (!lirexctl::parseDeviceOptions(args, { QStringLiteral("--password"), QStringLiteral("--base") }, {}, options, error))
         return lirexctl::usageError(QStringLiteral("info: %1").arg(error));
     if (!options.rest.isEmpty())
         return lirexctl::usageError(QStringLiteral("info takes no other words"));
@@ -27,7 +27,7 @@ int runInfo(const QStringList& args)
     DeviceClaim claim(link.PortPath());
     if (const int held = lirexctl::claimDevice(claim); held != lirexctl::Ok)
         return held;
-    const int opened = lirexctl::openAndLogin(link, options);
+    const int opened = lirexctl::openAndLogin(link, options, QStringLiteral("info"));
     if (opened != lirexctl::Ok)
         return opened;
     LX_TABLE_DEVICEINFO info("DEVICEINFO", CP("данные о системе"), "90", nullptr);
@@ -50,6 +50,6 @@ int runInfo(const QStringList& args)
     return lirexctl::Ok;
 }
 
-const lirexctl::CommandRegistration reg { "info", "info [--password P] [--port DEV] [--model N]", &runInfo };
+const lirexctl::CommandRegistration reg { "info", "info [--password P] [--base FILE.lxc] [--port DEV] [--model N]", &runInfo };
 
 } // namespace

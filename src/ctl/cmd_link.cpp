@@ -1,7 +1,7 @@
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
 #include "ctl/device_line.h"
-#include "ctl/terminal_password.h"
+#include "ctl/device_password.h"
 #include "link/device_link.h"
 #include "link/link_result_text.h"
 #include "link/link_ui.h"
@@ -29,18 +29,21 @@ struct Options {
     QString port;
     QString password;
     bool hasPassword = false;
+    QString base;
     int model = 29;
     QByteArray code = "90";
     QStringList rest;
 };
 
-// Parses "--port DEV", "--model N", "--password P", "--code C"; the other words stay in rest.
+// Parses "--port DEV", "--model N", "--password P", "--base FILE", "--code C"; the other words
+// stay in rest.
 bool parseOptions(const QStringList& args, Options& options, QString& error)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& word = args.at(i);
         const bool takesValue = word == QLatin1String("--port") || word == QLatin1String("--model")
-            || word == QLatin1String("--password") || word == QLatin1String("--code");
+            || word == QLatin1String("--password") || word == QLatin1String("--code")
+            || word == QLatin1String("--base");
         if (!takesValue) {
             if (word.startsWith(QLatin1String("--"))) {
                 error = QStringLiteral("unknown option %1").arg(word);
@@ -56,6 +59,8 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
         const QString value = args.at(++i);
         if (word == QLatin1String("--port")) {
             options.port = value;
+        } else if (word == QLatin1String("--base")) {
+            options.base = value;
         } else if (word == QLatin1String("--password")) {
             options.password = value;
             options.hasPassword = true;
@@ -115,14 +120,25 @@ int runProbe(const QStringList& args)
         return lirexctl::usageError(QStringLiteral("probe: %1").arg(error));
     if (!options.rest.isEmpty())
         return lirexctl::usageError(QStringLiteral("probe takes no file names"));
+    lirexctl::PasswordSources sources;
+    sources.baseOption = true;
+    if (options.hasPassword)
+        sources.option = options.password;
+    if (!options.base.isEmpty()) {
+        sources.base = lirexctl::basePassword(options.base, error);
+        if (!sources.base)
+            return lirexctl::usageError(QStringLiteral("probe: --base %1").arg(error));
+    }
+    const std::optional<QByteArray> password = lirexctl::settingsPassword(QStringLiteral("probe"), sources);
+    if (!password)
+        return lirexctl::Usage;
     DeviceLink link;
     ConsoleLinkUi ui;
     if (!openLine(link, ui, options))
         return openFailure(link, ui, options);
-    const QString password = options.hasPassword ? options.password : lirexctl::askPassword();
     link.SetTimeout(3000);
     link.PurgeRead();
-    LinkResult r = link.Login(Cp1251::fromUnicode(password));
+    LinkResult r = link.Login(*password);
     if (r != Link::kOk) {
         link.ClosePort();
         return linkFailure(r);
@@ -154,12 +170,17 @@ int runReceive(const QStringList& args)
     if (!openLine(link, ui, options))
         return openFailure(link, ui, options);
     QString name;
-    const LinkResult r = link.ReceiveFile(folder, name);
+    QString safeName;
+    const LinkResult r = link.ReceiveFile(folder, name, &safeName);
     link.ClosePort();
     if (r != Link::kOk)
         return linkFailure(r);
     if (name.isEmpty())
         return linkFailure(Link::kNoSuchFile);
+    // A file of that name is never replaced: say where the new one went.
+    if (name != safeName)
+        std::fprintf(stderr, "ymodem-receive: %s is already in %s; the file received is %s\n",
+            qPrintable(safeName), qPrintable(folder), qPrintable(name));
     lirexctl::printLine(name);
     return lirexctl::Ok;
 }
@@ -192,7 +213,7 @@ int runSend(const QStringList& args)
 }
 
 const lirexctl::CommandRegistration regProbe { "probe",
-    "probe [--port DEV] [--model N] [--password P] [--code C]", &runProbe };
+    "probe [--port DEV] [--model N] [--password P] [--base FILE.lxc] [--code C]", &runProbe };
 const lirexctl::CommandRegistration regReceive { "ymodem-receive", "ymodem-receive --port DEV DIR", &runReceive };
 const lirexctl::CommandRegistration regSend { "ymodem-send", "ymodem-send --port DEV FILE", &runSend };
 

@@ -71,8 +71,9 @@ int runRead(const QStringList& args)
     SettingsLine line(options, ui);
     if (const int held = line.hold(); held != Ok)
         return held;
-    if (!line.connect())
-        {
+    if (!line.connect()) {
+        if (line.noPassword())
+            return Usage;
         failure(QStringLiteral("settings read: not connected"));
         return Usage;
     }

@@ -39,8 +39,9 @@ int runWrite(const QStringList& args)
     SettingsLine line(options, ui);
     if (const int held = line.hold(); held != Ok)
         return held;
-    if (!line.connect())
-        {
+    if (!line.connect()) {
+        if (line.noPassword())
+            return Usage;
         failure(QStringLiteral("settings write: not connected"));
         return Usage;
     }

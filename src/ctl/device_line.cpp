@@ -2,7 +2,7 @@
 
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
-#include "ctl/terminal_password.h"
+#include "ctl/device_password.h"
 #include "link/device_link.h"
 #include "link/link_result_text.h"
 #include "model/cp1251.h"
@@ -90,29 +90,33 @@ int linkFailure(LinkResult r, const QByteArray& detail, const QByteArray& proble
     return failure(line);
 }
 
-int openAndLogin(DeviceLink& link, const DeviceOptions& options)
+int openAndLogin(DeviceLink& link, const DeviceOptions& options, const QString& command)
 {
+    // Chosen before the port is opened: without a password nothing waits for the device.
+    PasswordSources sources;
+    sources.baseOption = true;
+    if (options.values.contains(QStringLiteral("--password")))
+        sources.option = options.values.value(QStringLiteral("--password"));
+    if (options.values.contains(QStringLiteral("--base"))) {
+        QString error;
+        sources.base = basePassword(options.values.value(QStringLiteral("--base")), error);
+        if (!sources.base)
+            return usageError(QStringLiteral("%1: --base %2").arg(command, error));
+    }
+    const std::optional<QByteArray> password = settingsPassword(command, sources);
+    if (!password)
+        return Usage;
     if (link.OpenPort(DeviceLink::Opener::Connect) != DeviceLink::OpenResult::Opened) {
         // A port that exists but is not ours to open: say which and what to do.
         if (!link.portProblem().isEmpty())
             failure(Cp1251::toUnicode(link.portProblem()));
         return Usage;
     }
-    // A password on the command line shows in the process list: unattended runs give it in
-    // the environment (from a file only the user reads) instead.
-    QString typed;
-    if (options.values.contains(QStringLiteral("--password")))
-        typed = options.values.value(QStringLiteral("--password"));
-    else if (qEnvironmentVariableIsSet("LIREX_DEVICE_PASSWORD"))
-        typed = qEnvironmentVariable("LIREX_DEVICE_PASSWORD");
-    else
-        typed = askPassword();
-    const QByteArray password = Cp1251::fromUnicode(typed);
     LinkResult r = Link::kNoAnswer;
     for (int i = 0; i < 3 && r == Link::kNoAnswer; ++i) {
         link.SetTimeout(1000);
         link.PurgeRead();
-        r = link.Login(password);
+        r = link.Login(*password);
     }
     if (r != Link::kOk) {
         link.ClosePort();

@@ -39,10 +39,13 @@ public:
 // port settings.
 void prepareLink(DeviceLink& link, ConsoleLinkUi& ui, const DeviceOptions& options);
 
-// Opens the port and logs into the command level with "--password" (else the environment's
-// LIREX_DEVICE_PASSWORD, else asked on the terminal), trying a silent console three times. Ok, or the exit status after its line on
-// standard error (Usage when the port cannot be opened).
-int openAndLogin(DeviceLink& link, const DeviceOptions& options);
+// Takes the settings password in the order of settingsPassword() ("--password", else the
+// environment's LIREX_DEVICE_PASSWORD, else the password of the settings base named with
+// "--base FILE.lxc", else asked on the terminal), opens the port and logs into the command
+// level, trying a silent console three times. Ok, or the exit status after its line on
+// standard error (Usage without a password, for a bad --base, or when the port cannot be
+// opened). `command` begins the lines of the refusals.
+int openAndLogin(DeviceLink& link, const DeviceOptions& options, const QString& command = QStringLiteral("lirexctl"));
 
 // "Ошибка N: reason (detail)" on standard error; answers Failed.
 int linkFailure(LinkResult r, const QByteArray& detail = QByteArray(), const QByteArray& problem = QByteArray());

@@ -3,17 +3,20 @@
 #include "core/stored_settings.h"
 #include "ctl/commands.h"
 #include "ctl/device_claim_console.h"
+#include "ctl/device_password.h"
 #include "ctl/stop_signals.h"
 #include "ctl/terminal_password.h"
 #include "link/device_claim.h"
 #include "link/settings_tables.h"
 #include "model/cp1251.h"
 #include "model/lx_table.h"
+#include "tables/lx_table_sysparam.h"
 #include "tables/settings_base.h"
 
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace lirexctl {
 
@@ -101,11 +104,9 @@ StepResult TerminalSettingsUi::errorDialogue(const QByteArray& text, bool skipEn
 bool TerminalSettingsUi::askPassword(QByteArray& password)
 {
     printError(CP("Неверный пароль"));
-    if (m_options.hasPassword && !m_passwordOptionUsed) {
-        m_passwordOptionUsed = true;
-        password = Cp1251::fromUnicode(m_options.password.trimmed());
-        return true;
-    }
+    // Nobody to ask: the connection stops rather than try another source.
+    if (!::isatty(STDIN_FILENO))
+        return false;
     const QString typed = lirexctl::askPassword(QStringLiteral("Введите пароль: "));
     if (typed.trimmed().isEmpty())
         return false;
@@ -154,6 +155,7 @@ SettingsTransferUi::FileAnswer TerminalSettingsUi::askFile(const QByteArray& que
 
 SettingsLine::SettingsLine(const SettingsOptions& options, TerminalSettingsUi& ui)
     : m_ui(ui)
+    , m_options(options)
     , m_signals(std::make_unique<StopSignals>())
 {
     QObject::connect(m_signals.get(), &StopSignals::stopRequested, &link, [this] { link.stop(); });
@@ -182,8 +184,20 @@ int SettingsLine::hold()
 
 bool SettingsLine::connect()
 {
+    SettingsBase& base = SettingsBase::current();
+    PasswordSources sources;
+    if (m_options.hasPassword)
+        sources.option = m_options.password;
+    const LX_RECORD* own = base.sysParam ? base.sysParam->FindRecord("Password[1]") : nullptr;
+    if (own)
+        sources.base = own->GetValue();
+    const std::optional<QByteArray> password = settingsPassword(QStringLiteral("settings"), sources);
+    m_noPassword = !password;
+    if (!password)
+        return false;
     SettingsConnection connection(link, m_ui);
-    return connection.Connect(SettingsBase::current());
+    connection.givenPassword = *password;
+    return connection.Connect(base);
 }
 
 bool chooseTables(const QString& list, QList<LX_TABLE*>& tables, QString& error)

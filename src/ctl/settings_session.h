@@ -39,7 +39,8 @@ bool parseSettingsOptions(
 // the error dialogue answered with "Пропустить" where it is offered (else, and for the same
 // failure twice in a row, "Остановить"), the
 // question about device files answered by the --files mode (or asked on the terminal), a
-// refused password asked for on the terminal (or taken from --password once).
+// refused password asked for on the terminal (when standard input is one; else the
+// connection stops).
 class TerminalSettingsUi final : public LinkUi, public SettingsConnectionUi, public SettingsTransferUi {
 public:
     explicit TerminalSettingsUi(const SettingsOptions& options);
@@ -64,7 +65,6 @@ public:
 
 private:
     const SettingsOptions& m_options;
-    bool m_passwordOptionUsed = false;
     QByteArray m_lastDialogue;
     int m_count = 0;
 };
@@ -81,12 +81,18 @@ public:
     // Takes the device's lock for the whole command (waiting for a check that uses it); Ok,
     // or Failed after the line naming the other user.
     int hold();
-    // Opens the port, logs in with the base's password and reads the device information.
+    // Opens the port, logs in and reads the device information. The password is taken in the
+    // order of settingsPassword(), the current base's own third; false (after the line) when
+    // there is none.
     bool connect();
+    // Whether the last connect() stopped for want of a password.
+    bool noPassword() const { return m_noPassword; }
 
 private:
     TerminalSettingsUi& m_ui;
     std::unique_ptr<DeviceClaim> m_claim;
+    const SettingsOptions& m_options;
+    bool m_noPassword = false;
     QTemporaryDir m_temp;
     std::unique_ptr<StopSignals> m_signals;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 // Message files: YMODEM through the device link, and the conversion to and from WAV.
 
@@ -67,17 +68,22 @@ LinkResult DeviceLink::SendFile(const QString& path)
     return Ymodem::send(*this, path, &progress);
 }
 
-LinkResult DeviceLink::ReceiveFile(const QString& folder, QString& name)
+LinkResult DeviceLink::ReceiveFile(const QString& folder, QString& name, QString* safeName)
 {
     name.clear();
+    if (safeName)
+        safeName->clear();
     if (m_pumping)
         return Link::kStopped;
     LinkProgress progress(*this);
     Ymodem::FolderSink sink(folder);
     QByteArray announced;
     const LinkResult r = Ymodem::receive(*this, sink, &progress, &announced);
-    if (r == Link::kOk && !announced.isEmpty())
+    if (r == Link::kOk && !announced.isEmpty()) {
         name = sink.fileName();
+        if (safeName)
+            *safeName = sink.safeName();
+    }
     return r;
 }
 
@@ -100,7 +106,8 @@ LinkResult DeviceLink::DownloadMessageFile(const QByteArray& code, const QString
     QDir().mkdir(folder);
 
     QString received;
-    const LinkResult r = ReceiveFile(m_tempFolder, received);
+    QString safeName; // the file's own name, whatever the temporary one became
+    const LinkResult r = ReceiveFile(m_tempFolder, received, &safeName);
     if (r == Link::kStopped)
         return r;
     // Any other failure of the transfer is reported by the device's answer.
@@ -122,8 +129,8 @@ LinkResult DeviceLink::DownloadMessageFile(const QByteArray& code, const QString
     if (received.isEmpty())
         return Link::kNoSuchFile;
 
-    const QFileInfo info(received);
-    const QString wav = (info.suffix().isEmpty() ? received : received.left(received.size() - info.suffix().size() - 1))
+    const QFileInfo info(safeName);
+    const QString wav = (info.suffix().isEmpty() ? safeName : safeName.left(safeName.size() - info.suffix().size() - 1))
         + QStringLiteral(".wav");
     const AudioResult converted = AdpcmToWav(temporary, QDir(folder).filePath(wav));
     QFile::remove(temporary);
@@ -157,6 +164,9 @@ LinkResult DeviceLink::UploadMessageFile(const QByteArray& code, const QString& 
     QFile::remove(temporary);
     if (WavToAdpcm(wavPath, temporary) != AudioResult::Ok)
         return Link::kAudioFailed;
+    // The converted file serves this upload only: a later download of the same name finds the
+    // temp folder without it (a received file never replaces one).
+    const auto removeTemporary = qScopeGuard([&temporary] { QFile::remove(temporary); });
 
     sendAndStartWait(frame("ul", code));
     const LinkResult asked = waitUntil([&]() -> std::optional<LinkResult> {

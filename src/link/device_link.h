@@ -152,8 +152,10 @@ public:
 
     // ---- files
     LinkResult SendFile(const QString& path);
-    // Receives one file into `folder`; `name` is the (safe) name it got there.
-    LinkResult ReceiveFile(const QString& folder, QString& name);
+    // Receives one file into `folder`; `name` is the (safe) name it got there, which is
+    // numbered ("name (2).ext") when a file of that name was there already. `safeName` gets
+    // the safe name before the numbering.
+    LinkResult ReceiveFile(const QString& folder, QString& name, QString* safeName = nullptr);
     LinkResult DownloadMessageFile(const QByteArray& code, const QString& folder, QString& wavName);
     LinkResult UploadMessageFile(const QByteArray& code, const QString& wavPath);
     // The name under which a WAV file is sent to the device (without ".lxm").

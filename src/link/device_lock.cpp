@@ -1,6 +1,8 @@
 #include "link/device_lock.h"
 
 #include "core/network_port.h"
+#include "core/work_folders.h"
+#include "model/cp1251.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -9,9 +11,9 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,34 +22,37 @@ namespace {
 // The backstop of the wait: a stale lock (its process gone) changes nothing in the folder.
 constexpr int kRetryMs = 1000;
 
-QString withSlash(const QString& folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-bool makePrivateFolder(const QString& folder)
-{
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(folder));
-    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return false;
-    struct stat st { };
-    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
-}
-
 } // namespace
 
 QString DeviceLock::lockFolder()
 {
-    // Without XDG_RUNTIME_DIR the runtime location is a guess of Qt's own (with a warning at
-    // every call); the private folder in the temporary folder serves as well.
-    const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-        ? QString()
-        : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && makePrivateFolder(withSlash(runtime) + QStringLiteral("lirex")))
-        return withSlash(runtime) + QStringLiteral("lirex/");
-    const QString fallback = withSlash(QDir::tempPath()) + QStringLiteral("lirex-locks-%1/").arg(::geteuid());
-    makePrivateFolder(fallback);
-    return fallback;
+    return WorkFolders::dataFolder() + QStringLiteral("locks/");
+}
+
+bool DeviceLock::prepareLockFolder(QByteArray* problem)
+{
+    const QString data = WorkFolders::dataFolder();
+    QString folder = lockFolder();
+    QByteArray why;
+    // The data folder is made private first; a lock folder that is missing is made with mode
+    // 0700. One that is there is never changed, only checked: if it is not private, someone
+    // else may have been at it.
+    if (!WorkFolders::PrepareDataFolder(data)) {
+        folder = data;
+        if (WorkFolders::IsPrivateFolder(data, &why))
+            why = CP("не создана");
+    } else if (::mkdir(QFile::encodeName(QDir::cleanPath(folder)).constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        why = CP("не создана");
+    } else {
+        WorkFolders::IsPrivateFolder(folder, &why);
+    }
+    if (why.isEmpty())
+        return true;
+    if (problem) {
+        *problem = CP("Папка блокировок устройства ") + Cp1251::fromUnicode(folder) + ' ' + why
+            + CP(": работа с устройством невозможна");
+    }
+    return false;
 }
 
 QString DeviceLock::lockFilePathFor(const QString& devicePath)
@@ -85,7 +90,12 @@ DeviceLock::~DeviceLock()
 
 bool DeviceLock::tryLock()
 {
-    return m_file->isLocked() || m_file->tryLock(0);
+    if (m_file->isLocked())
+        return true;
+    m_problem.clear();
+    if (!prepareLockFolder(&m_problem))
+        return false;
+    return m_file->tryLock(0);
 }
 
 bool DeviceLock::isLocked() const
@@ -111,6 +121,8 @@ bool DeviceLock::lock(int waitMs)
     m_cancelled = false;
     if (tryLock())
         return true;
+    if (!m_problem.isEmpty())
+        return false;
     if (m_file->error() == QLockFile::PermissionError || m_file->error() == QLockFile::UnknownError)
         return false;
     if (m_loop)
@@ -138,6 +150,8 @@ bool DeviceLock::lock(int waitMs)
             taken = true;
             break;
         }
+        if (!m_problem.isEmpty())
+            break;
         if (deadline.hasExpired())
             break;
     }

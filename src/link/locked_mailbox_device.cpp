@@ -21,7 +21,7 @@ template <class Operation> LinkResult LockedMailboxDevice::locked(Operation oper
     m_waiting = nullptr;
     if (!taken) {
         if (!m_inner.quiet() && m_showError)
-            m_showError(CP("Устройство занято другой проверкой"));
+            m_showError(lock.problem().isEmpty() ? CP("Устройство занято другой проверкой") : lock.problem());
         return Link::kBusy;
     }
     return operation();

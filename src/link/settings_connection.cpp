@@ -76,7 +76,9 @@ bool SettingsConnection::Connect(SettingsBase& base)
     // Without system parameters (no settings base open) the password is the one a device
     // keeps until it is changed.
     LX_RECORD* stored = base.sysParam ? base.sysParam->FindRecord("Password[1]") : nullptr;
-    password = stored ? stored->GetValue() : QByteArray(LX_TABLE_SYSPARAM::kDefaultPassword);
+    password = givenPassword ? *givenPassword
+             : stored       ? stored->GetValue()
+                            : QByteArray(LX_TABLE_SYSPARAM::kDefaultPassword);
     m_ui.enterBusy();
     for (;;) {
         const StepResult r = LoginWithRetry();

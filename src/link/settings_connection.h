@@ -3,6 +3,7 @@
 #include "link/link_result.h"
 
 #include <QByteArray>
+#include <optional>
 
 class DeviceLink;
 class LX_TABLE;
@@ -46,8 +47,12 @@ public:
     // of this fails or is stopped; the port then stays open as it is.
     bool Connect(SettingsBase& base);
 
-    // The password of this connection: the base's at each Connect, or what the user typed.
+    // The password of this connection: the base's (or givenPassword) at each Connect, or what
+    // the user typed.
     QByteArray password;
+    // A password chosen before connecting, from a source other than the base (the command
+    // line's option or environment); Connect logs in with it instead of the base's when set.
+    std::optional<QByteArray> givenPassword;
 
 private:
     DeviceLink& m_link;

@@ -9,7 +9,11 @@
 #include <QTemporaryFile>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Ymodem {
 
@@ -149,7 +153,7 @@ quint16 crc16(QByteArrayView data, quint16 crc)
 
 bool isPlainFileName(QByteArrayView name)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.size() > 200)
+    if (name.isEmpty() || name.startsWith('.') || name.size() > 200)
         return false;
     for (char c : name) {
         const auto u = static_cast<quint8>(c);
@@ -415,7 +419,8 @@ FolderSink::~FolderSink()
 bool FolderSink::open(const QByteArray& name, qint64)
 {
     abandon();
-    m_name = Cp1251::toUnicode(safeFileName(name));
+    m_safeName = Cp1251::toUnicode(safeFileName(name));
+    m_name.clear();
     auto file = std::make_unique<QTemporaryFile>(QDir(m_folder).filePath(QStringLiteral(".receiving-XXXXXX")));
     file->setAutoRemove(false);
     if (!file->open())
@@ -429,21 +434,55 @@ bool FolderSink::write(QByteArrayView data)
     return m_file && m_file->write(data.data(), data.size()) == data.size();
 }
 
+namespace {
+
+// "name.ext" as "name (n).ext"; a name without an extension (or only a leading dot) takes the
+// number at its end.
+QString numberedName(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString number = QStringLiteral(" (%1)").arg(n);
+    return dot > 0 ? name.left(dot) + number + name.mid(dot) : name + number;
+}
+
+// Gives the complete file `from` the name `to`, never replacing anything that is there.
+// False with errno EEXIST when `to` is taken.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the exclusive rename: a second hard link is exclusive as well.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+} // namespace
+
 bool FolderSink::finish()
 {
     if (!m_file)
         return false;
     const QString temporary = m_file->fileName();
-    const bool flushed = m_file->flush();
+    // The mode and the data are settled on the open file, before it gets its name.
+    bool ready = m_file->flush() && ::fchmod(m_file->handle(), 0644) == 0 && ::fsync(m_file->handle()) == 0;
     m_file->close();
     m_file.reset();
-    const QString final = QDir(m_folder).filePath(m_name);
-    if (!flushed || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
+    const QByteArray from = QFile::encodeName(temporary);
+    constexpr int kMaxNumber = 999;
+    for (int n = 1; ready && n <= kMaxNumber; ++n) {
+        const QString name = n == 1 ? m_safeName : numberedName(m_safeName, n);
+        if (renameNoReplace(from, QFile::encodeName(QDir(m_folder).filePath(name)))) {
+            m_name = name;
+            return true;
+        }
+        ready = errno == EEXIST;
     }
-    QFile(final).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    QFile::remove(temporary);
+    return false;
 }
 
 void FolderSink::abandon()

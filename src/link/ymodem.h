@@ -40,7 +40,8 @@ enum BlockResult : LinkResult {
 quint16 crc16(QByteArrayView data, quint16 crc = 0);
 
 // Whether `name` (block 0's name, cp1251) may be used as it stands as a file name: not empty,
-// not "." or "..", no "/", "\\", NUL or other control character.
+// not beginning with "." (no hidden file, no "." or ".."), no "/", "\\", NUL or other control
+// character.
 bool isPlainFileName(QByteArrayView name);
 // The name under which a file announced as `announced` is stored: its last path component
 // when that is a plain name, otherwise "received.bin".
@@ -69,8 +70,10 @@ public:
 };
 
 // Writes the file into a folder under its safe name. It is written under a temporary name in
-// that folder and renamed over the final name only once complete, so no half-written file is
-// ever seen under the final name; a broken transfer leaves nothing behind.
+// that folder, made readable (mode 0644) and synced while still open, and given its final
+// name only once complete, so no half-written file is ever seen under the final name; a
+// broken transfer leaves nothing behind. A file already in the folder is never replaced: when
+// the safe name is taken, the file gets the first free "name (2).ext", "name (3).ext", ...
 class FolderSink final : public Sink {
 public:
     explicit FolderSink(const QString& folder);
@@ -81,9 +84,12 @@ public:
     void abandon() override;
     // The file name the last file got in the folder.
     QString fileName() const { return m_name; }
+    // The safe name of the last file, before a taken name was numbered.
+    QString safeName() const { return m_safeName; }
 
 private:
     QString m_folder;
+    QString m_safeName;
     QString m_name;
     std::unique_ptr<QFile> m_file;
 };

@@ -55,8 +55,11 @@ public:
         , m_lines(lines)
     {
     }
-    void write(const QByteArray& text, ReportKind kind) override
+    void write(const QByteArray& raw, ReportKind kind) override
     {
+        // Every line reaches the window, the log and the terminal through here: no control
+        // byte passes, whatever text a step put into it.
+        const QByteArray text = reportSafe(raw);
         m_target.write(text, kind);
         switch (kind) {
         case ReportKind::NewLine:
@@ -119,7 +122,8 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
         m_deviceLock = deviceLock.get();
         deviceFree = deviceLock->lock(m_deviceWaitMs);
         if (!deviceFree && !m_stop) {
-            report.write(CP("Устройство занято другой проверкой"), ReportKind::NewLine);
+            const QByteArray& problem = deviceLock->problem();
+            report.write(problem.isEmpty() ? CP("Устройство занято другой проверкой") : problem, ReportKind::NewLine);
             ++result.failures;
         }
     }

@@ -63,6 +63,7 @@ QJsonObject CheckHealth::toJson() const
         { QStringLiteral("intervalMinutes"), intervalMinutes },
         { QStringLiteral("alertAfter"), alertAfter },
         { QStringLiteral("alertSent"), alertSent },
+        { QStringLiteral("alertClaimed"), timeText(alertClaimed) },
         { QStringLiteral("mailboxes"), boxes },
         { QStringLiteral("lastLines"), QJsonArray::fromStringList(lastLines) },
     };
@@ -81,6 +82,7 @@ CheckHealth CheckHealth::fromJson(const QJsonObject& json)
     health.intervalMinutes = qMax(1, json.value(QStringLiteral("intervalMinutes")).toInt(5));
     health.alertAfter = qMax(0, json.value(QStringLiteral("alertAfter")).toInt(3));
     health.alertSent = json.value(QStringLiteral("alertSent")).toBool();
+    health.alertClaimed = timeOf(json.value(QStringLiteral("alertClaimed")));
     const QJsonArray boxes = json.value(QStringLiteral("mailboxes")).toArray();
     for (const QJsonValue& value : boxes) {
         const QJsonObject box = value.toObject();
@@ -113,7 +115,7 @@ std::optional<CheckHealth> CheckHealth::read(const QString& path)
 bool CheckHealth::write(const QString& path) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return false;
     file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
     return file.commit();

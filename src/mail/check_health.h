@@ -30,6 +30,11 @@ struct CheckHealth {
     int intervalMinutes = 5; // the check interval in force
     int alertAfter = 3; // "AlertAfterFailedChecks" in force (0: alerts off)
     bool alertSent = false; // the alert of this outage reached the server; cleared by the recovery e-mail
+    // Since when a program sends the alert or the recovery e-mail (no other program sends one
+    // meanwhile); invalid when none does. A claim older than kClaimSecs is one whose program
+    // ended in the middle of the send, and void.
+    QDateTime alertClaimed;
+    static constexpr qint64 kClaimSecs = 15 * 60;
     QList<MailboxHealth> mailboxes;
     QStringList lastLines; // the last report lines of the last check
 
@@ -51,6 +56,7 @@ struct CheckHealth {
     static QString defaultFilePath();
     // Nothing when the file is missing or is not a health file.
     static std::optional<CheckHealth> read(const QString& path);
-    // Writes through a temporary file that replaces the old one only when complete.
+    // Writes through a temporary file that replaces the old one only when complete; the file
+    // is the user's alone (mode 0600).
     bool write(const QString& path) const;
 };

@@ -132,8 +132,9 @@ QByteArray DeliveryLedger::resendQuestion(const QByteArray& owner, const QByteAr
 
 bool DeliveryLedger::record(Kind kind, const QByteArray& owner, const QByteArray& descriptor, const QByteArray& where)
 {
+    // Descriptors, owner numbers and addresses: the folder and the file are the user's alone.
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!WorkFolders::PrepareDataFolder(folder))
         return false;
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0); // stale only when its process is gone
@@ -155,7 +156,8 @@ bool DeliveryLedger::record(Kind kind, const QByteArray& owner, const QByteArray
             + encode(entry.owner) + '\t' + encode(entry.descriptor) + '\t' + encode(entry.where) + '\n';
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || file.write(content) != content.size())
         return false;
     return file.commit();
 }

@@ -1,6 +1,7 @@
 #include "mail/health_monitor.h"
 
 #include "core/stored_settings.h"
+#include "core/work_folders.h"
 #include "link/link_result.h"
 #include "link/link_result_text.h"
 #include "mail/auto_check.h"
@@ -126,10 +127,16 @@ void HealthMonitor::update(CheckHealth& health, const CheckResult& check, const 
     }
 }
 
-void HealthMonitor::alertIfDue(CheckHealth& health, MessageSender& sender, Report& report, const QDateTime& now) const
+std::optional<HealthMonitor::Notice> HealthMonitor::claimNotice(CheckHealth& health, const QDateTime& now) const
 {
+    // Another program sends one now (unless its claim is void: its program ended mid-send).
+    if (health.alertClaimed.isValid() && health.alertClaimed <= now
+        && health.alertClaimed.secsTo(now) < CheckHealth::kClaimSecs)
+        return std::nullopt;
+    health.alertClaimed = QDateTime();
     const bool alertsOn = m_settings.afterFailedChecks > 0 && !m_settings.address.isEmpty();
     const QByteArray& address = m_settings.address;
+    Notice notice;
     if (health.lastCheckFailed && health.consecutiveFailed >= m_settings.afterFailedChecks && alertsOn
         && !health.alertSent) {
         QString body = QStringLiteral("Проверки ящиков не проходят с %1: %2.\n")
@@ -151,41 +158,63 @@ void HealthMonitor::alertIfDue(CheckHealth& health, MessageSender& sender, Repor
         }
         body += QStringLiteral("\nПоследние строки отчёта:\n") + health.lastLines.join(QLatin1Char('\n'))
             + QLatin1Char('\n');
-        report.write(CP("Отправка предупреждения на ") + address + "... ", ReportKind::OpenLine);
-        const SendResult sent = sender.SendText(address, CP("Lirex: проверки ящиков не проходят"), body, true);
-        report.write(sent.ok ? QByteArray("OK") : CP("Ошибка ") + QByteArray::number(sent.errorNumber),
-            ReportKind::CompleteLine);
-        health.alertSent = sent.ok;
+        notice = { true, CP("Lirex: проверки ящиков не проходят"), body,
+            CP("Отправка предупреждения на ") + address + "... " };
     } else if (!health.lastCheckFailed && health.alertSent) {
         if (!alertsOn) {
             health.alertSent = false; // nobody to tell any more
-            return;
+            return std::nullopt;
         }
         const QString body = QStringLiteral("Проверки ящиков снова проходят: последняя проверка %1 прошла без ошибок.\n")
                                  .arg(dateTimeText(now));
-        report.write(CP("Отправка сообщения о восстановлении на ") + address + "... ", ReportKind::OpenLine);
-        const SendResult sent = sender.SendText(address, CP("Lirex: проверки ящиков снова проходят"), body, true);
-        report.write(sent.ok ? QByteArray("OK") : CP("Ошибка ") + QByteArray::number(sent.errorNumber),
-            ReportKind::CompleteLine);
-        health.alertSent = !sent.ok;
+        notice = { false, CP("Lirex: проверки ящиков снова проходят"), body,
+            CP("Отправка сообщения о восстановлении на ") + address + "... " };
+    } else {
+        return std::nullopt;
     }
+    health.alertClaimed = now;
+    return notice;
 }
 
 void HealthMonitor::afterCheck(const CheckResult& check, MessageSender& sender, Report& report)
 {
     const QDateTime now = m_now();
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    WorkFolders::PrepareDataFolder(QFileInfo(m_filePath).absolutePath());
     // Another program checking the same device may write the file too: read, change and write
     // it under the lock, so that neither loses the other's count.
     QLockFile lock(m_filePath + QStringLiteral(".lock"));
     lock.setStaleLockTime(0); // stale only when its process is gone
-    // A holder that does not let go within the time goes on without it: the file is replaced
-    // whole, so the worst case is one lost count, never a damaged file.
-    lock.tryLock(10000);
+    const QByteArray busy = CP("Состояние проверок не обновлено: файл ") + Cp1251::fromUnicode(m_filePath)
+        + CP(" занят другой программой");
+    if (!lock.tryLock(m_lockWaitMs)) {
+        report.write(busy, ReportKind::NewLine);
+        return;
+    }
     if (const std::optional<CheckHealth> stored = CheckHealth::read(m_filePath))
         m_health = *stored;
     update(m_health, check, now);
-    alertIfDue(m_health, sender, report, now);
+    const std::optional<Notice> notice = claimNotice(m_health, now);
+    if (!m_health.write(m_filePath))
+        report.write(CP("Не удалось записать файл ") + Cp1251::fromUnicode(m_filePath), ReportKind::NewLine);
+    lock.unlock();
+    if (!notice)
+        return;
+
+    report.write(notice->reportLine, ReportKind::OpenLine);
+    const SendResult sent = sender.SendText(m_settings.address, notice->subject, notice->body, true);
+    report.write(sent.ok ? QByteArray("OK") : CP("Ошибка ") + QByteArray::number(sent.errorNumber),
+        ReportKind::CompleteLine);
+
+    // The record may have changed meanwhile: the result goes into what the file holds now.
+    if (!lock.tryLock(m_lockWaitMs)) {
+        report.write(busy, ReportKind::NewLine);
+        return;
+    }
+    if (const std::optional<CheckHealth> stored = CheckHealth::read(m_filePath))
+        m_health = *stored;
+    // An alert that went out is sent; a recovery notice that went out ends the outage's alert.
+    m_health.alertSent = notice->alert ? sent.ok : !sent.ok;
+    m_health.alertClaimed = QDateTime();
     if (!m_health.write(m_filePath))
         report.write(CP("Не удалось записать файл ") + Cp1251::fromUnicode(m_filePath), ReportKind::NewLine);
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct CheckResult;
 class MessageSender;
@@ -26,6 +27,11 @@ AlertSettings alertSettings(const StoredSettings& settings);
 // finished check (the window's automatic mode and `lirexctl check`/`watch` alike):
 //   - the health file is read, brought up to date with this check and written back, under a
 //     lock file beside it, so that two programs checking the same device share one record;
+//     when the lock cannot be had in time the update is skipped with a report line (the next
+//     check counts again) rather than written over the other program's;
+//   - an e-mail that is due is claimed in the record under the lock and sent with the lock
+//     released (a send can take minutes); its result is recorded under the lock again. Two
+//     programs never both send it, and neither waits for the other's server;
 //   - a check failed when a mailbox could not be reached or read, when a downloaded message
 //     was kept nowhere, or when a parked message has waited in the Unsent folder for more
 //     than a day;
@@ -53,14 +59,27 @@ public:
 
     // Parked messages older than this make a check failed.
     static constexpr qint64 kParkedTooLongSecs = 24 * 60 * 60;
+    // How long the health file's lock is waited for.
+    void setLockWaitMs(int ms) { m_lockWaitMs = ms; }
 
 private:
+    // An e-mail about the checks that is due: the alert or the recovery notice.
+    struct Notice {
+        bool alert = true;
+        QByteArray subject;
+        QString body;
+        QByteArray reportLine;
+    };
+
     void update(CheckHealth& health, const CheckResult& check, const QDateTime& now) const;
-    void alertIfDue(CheckHealth& health, MessageSender& sender, Report& report, const QDateTime& now) const;
+    // The e-mail that is due after `health` was brought up to date, claimed in `health`;
+    // nothing when none is due or another program's claim is in force.
+    std::optional<Notice> claimNotice(CheckHealth& health, const QDateTime& now) const;
 
     AlertSettings m_settings;
     QString m_unsentFolder;
     QString m_filePath;
     std::function<QDateTime()> m_now;
     CheckHealth m_health;
+    int m_lockWaitMs = 10000;
 };

@@ -101,7 +101,8 @@ MailboxPass::MessageName MailboxPass::nameOf(
 {
     const QByteArray code = QByteArray::number(5000 + index);
     const LX_MESSAGE* message = messageAt(mailbox, index);
-    const QByteArray descriptor = message ? message->GetValue() : QByteArray("-");
+    // The device's text, fit for a report line.
+    const QByteArray descriptor = reportSafe(message ? message->GetValue() : QByteArray("-"));
     MessageName name;
     QByteArray fileName;
     if (!message || !message->MessageFileName(fileName)) {

@@ -1,5 +1,6 @@
 #include "mail/unsent_queue.h"
 
+#include "core/work_folders.h"
 #include "model/cp1251.h"
 
 #include <QDate>
@@ -72,7 +73,8 @@ UnsentQueue::ParkResult UnsentQueue::park(
         if (out.write(buffer, n) != n)
             return ParkResult::Failed; // dropping `out` removes its temporary file
     }
-    return out.commit() ? ParkResult::Parked : ParkResult::Failed;
+    // Parked means on the disk, name and all: the device's copy is deleted after this.
+    return out.commit() && WorkFolders::SyncFolder(folder) ? ParkResult::Parked : ParkResult::Failed;
 }
 
 UnsentQueue::ParkResult UnsentQueue::park(const QString& wavPath, const QString& unsentFolder,

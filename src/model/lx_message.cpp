@@ -56,7 +56,7 @@ QByteArray twoDigits(int n)
 QByteArray safeForFileName(QByteArray text)
 {
     for (char& c : text) {
-        if (c == '/' || c == '\\' || uchar(c) < 0x20)
+        if (c == '/' || c == '\\' || uchar(c) < 0x20 || c == 0x7f)
             c = '_';
     }
     return text;

@@ -1,6 +1,10 @@
 #include "ui/shell/single_instance.h"
 
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QSemaphore>
+#include <QThread>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -158,6 +162,42 @@ private slots:
         QCOMPARE(first.claim(), SingleInstance::Claim::First);
         SingleInstance second(path);
         QCOMPARE(second.claim(), SingleInstance::Claim::Handed);
+    }
+
+    // Two programs start in the same instant: while the other one takes the socket (it holds
+    // the lock, finds the stale socket, listens), this one waits and is then handed over,
+    // never removing the other's fresh socket to listen beside it.
+    void simultaneousStartHandsOver()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lirex.socket");
+        QVERIFY(leaveStaleSocket(path));
+        QSemaphore locked;
+        QSemaphore done;
+        std::unique_ptr<QThread> other(QThread::create([&] {
+            QLockFile lock(path + QStringLiteral(".lock"));
+            QVERIFY(lock.tryLock(0));
+            locked.release();
+            QThread::msleep(500);
+            QLocalServer::removeServer(path);
+            QLocalServer server;
+            QVERIFY(server.listen(path));
+            lock.unlock();
+            done.acquire();
+        }));
+        other->start();
+        locked.acquire();
+        SingleInstance second(path);
+        const SingleInstance::Claim claimed = second.claim();
+        // The other program's socket is still the one on the path.
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        const bool othersListens = probe.waitForConnected(1000);
+        probe.abort();
+        done.release();
+        QVERIFY(other->wait(10000));
+        QCOMPARE(claimed, SingleInstance::Claim::Handed);
+        QVERIFY(othersListens);
     }
 
     // Another program's words on the socket do not bring the window up.

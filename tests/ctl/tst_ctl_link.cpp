@@ -156,6 +156,33 @@ private slots:
         QFile in(dir.filePath("in/m.lxm"));
         QVERIFY(in.open(QIODevice::ReadOnly));
         QCOMPARE(in.readAll(), data);
+        in.close();
+
+        // The same name again: the first file stays, the second gets a name of its own, and
+        // standard error says so.
+        QFile changed(dir.filePath("out/m.lxm"));
+        QVERIFY(changed.open(QIODevice::WriteOnly));
+        changed.write("second");
+        changed.close();
+        QProcess sbAgain;
+        sbAgain.setWorkingDirectory(dir.filePath("out"));
+        sbAgain.setStandardInputFile(pair.programEnd());
+        sbAgain.setStandardOutputFile(pair.programEnd());
+        sbAgain.start("sb", { "--ymodem", "-k", "m.lxm" });
+        QProcess again;
+        run(again, { "ymodem-receive", "--port", pair.linkEnd(), dir.filePath("in") });
+        QVERIFY(again.waitForFinished(120000));
+        QCOMPARE(again.exitCode(), 0);
+        QCOMPARE(again.readAllStandardOutput(), QByteArray("m (2).lxm\n"));
+        const QString said = QString::fromUtf8(again.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("m.lxm is already in")) && said.contains(QStringLiteral("m (2).lxm")),
+            qPrintable(said));
+        QVERIFY(sbAgain.waitForFinished(60000));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), data);
+        QFile second(dir.filePath("in/m (2).lxm"));
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), QByteArray("second"));
 
         QProcess rb;
         rb.setWorkingDirectory(dir.filePath("back"));

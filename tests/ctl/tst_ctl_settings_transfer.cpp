@@ -1,7 +1,6 @@
 // lirexctl settings read and settings write against the device emulator: a new base for the
 // device's model, --tables, the file written only after a complete read, a refused object, the
-// device files kept or replaced by --files, a refused password and --password, and the exit
-// statuses.
+// device files kept or replaced by --files, --password, and the exit statuses.
 #include "link/audio_codec.h"
 #include "model/ini_file.h"
 #include "support/lxdevice_process.h"
@@ -222,7 +221,8 @@ private slots:
         QCOMPARE(QFile::exists(dir.filePath("office.messages/2002/TWO.wav")), failingDownloads < 2);
     }
 
-    void refusedPasswordTakenFromTheOption()
+    // A new base is read with the password of --password (the base's default is not tried).
+    void passwordFromTheOption()
     {
         Device device;
         writeFile(device.state.filePath("settings.lxc"), "[SYSPARAM]\r\nPassword[1]=5555\r\n");
@@ -232,7 +232,7 @@ private slots:
         const Run run = lirexctl(
             { "settings", "read", file, "--port", device.port(), "--tables", "SYSPARAM", "--password", "5555" });
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.err.contains(QStringLiteral("Неверный пароль")));
+        QVERIFY2(!run.err.contains(QStringLiteral("Неверный пароль")), qPrintable(run.err));
         // The base keeps the password the device holds, read with the rest of its table.
         QCOMPARE(IniFile(file).readString("SYSPARAM", "Password[1]", {}), QByteArray("5555"));
     }

@@ -89,6 +89,9 @@ private slots:
         QTest::newRow("backslash path") << QByteArray("C:\\dir\\m.lxm") << QByteArray("m.lxm");
         QTest::newRow("parent as last part") << QByteArray("a/..") << QByteArray("received.bin");
         QTest::newRow("dot") << QByteArray(".") << QByteArray("received.bin");
+        QTest::newRow("hidden file") << QByteArray(".bashrc") << QByteArray("received.bin");
+        QTest::newRow("hidden file after a path") << QByteArray("../.ssh/.authorized_keys") << QByteArray("received.bin");
+        QTest::newRow("dot inside") << QByteArray("a.b.lxm") << QByteArray("a.b.lxm");
         QTest::newRow("ends in slash") << QByteArray("dir/") << QByteArray("received.bin");
         QTest::newRow("control character") << QByteArray("a\x01.lxm") << QByteArray("received.bin");
         QTest::newRow("line end") << QByteArray("a\n.lxm") << QByteArray("received.bin");
@@ -121,6 +124,72 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "escape.lxm" });
         QCOMPARE(readFile(QDir(folder).filePath("escape.lxm")), QByteArray("hello"));
         QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A file already in the folder is never replaced, whatever it is: the new one takes the
+    // first free numbered name, readable by others as a saved file is, and the old ones keep
+    // their bytes.
+    void receiveNeverReplaces_data()
+    {
+        QTest::addColumn<QByteArray>("announced");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("free name") << QByteArray("m.lxm") << QStringList { "other.lxm" } << "m.lxm";
+        QTest::newRow("name taken") << QByteArray("m.lxm") << QStringList { "m.lxm" } << "m (2).lxm";
+        QTest::newRow("numbered names taken") << QByteArray("m.lxm") << QStringList { "m.lxm", "m (2).lxm" }
+                                              << "m (3).lxm";
+        QTest::newRow("without extension") << QByteArray("notes") << QStringList { "notes" } << "notes (2)";
+        QTest::newRow("a link in the way") << QByteArray("m.lxm") << QStringList { "@m.lxm" } << "m (2).lxm";
+        QTest::newRow("a folder in the way") << QByteArray("m.lxm") << QStringList { "/m.lxm" } << "m (2).lxm";
+        QTest::newRow("hidden name taken elsewhere") << QByteArray(".profile") << QStringList { ".profile" }
+                                                     << "received.bin";
+    }
+    void receiveNeverReplaces()
+    {
+        QFETCH(QByteArray, announced);
+        QFETCH(QStringList, present);
+        QFETCH(QString, stored);
+        QTemporaryDir root;
+        const QString folder = root.filePath("in");
+        QVERIFY(QDir().mkdir(folder));
+        const QString target = root.filePath("target");
+        QVERIFY(writeFile(target, "target"));
+        QStringList before;
+        for (const QString& entry : present) {
+            // "@name" is a link to a file outside, "/name" a folder, anything else a file.
+            const QString path = QDir(folder).filePath(entry.startsWith('@') || entry.startsWith('/') ? entry.mid(1) : entry);
+            if (entry.startsWith('@'))
+                QVERIFY(QFile::link(target, path));
+            else if (entry.startsWith('/'))
+                QVERIFY(QDir().mkdir(path));
+            else
+                QVERIFY(writeFile(path, entry.toUtf8()));
+            before.append(QFileInfo(path).fileName());
+        }
+        ScriptedChannel channel;
+        channel.feed(0, ymodemHeader(announced, 5));
+        channel.feed(3, ymodemBlock(1, "hello", true));
+        channel.feed(4, QByteArray(1, char(Ymodem::EOT)));
+        channel.feed(6, ymodemHeader("", 0));
+        Ymodem::FolderSink sink(folder);
+        QByteArray name;
+        QCOMPARE(Ymodem::receive(channel, sink, nullptr, &name), Link::kOk);
+        QCOMPARE(sink.fileName(), stored);
+        QCOMPARE(readFile(QDir(folder).filePath(stored)), QByteArray("hello"));
+        QCOMPARE(QFileInfo(QDir(folder).filePath(stored)).permissions() & 0x7777,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        for (const QString& entry : present) {
+            if (!entry.startsWith('@') && !entry.startsWith('/'))
+                QCOMPARE(readFile(QDir(folder).filePath(entry)), entry.toUtf8());
+        }
+        QCOMPARE(readFile(target), QByteArray("target"));
+        QStringList after = before;
+        if (!after.contains(stored))
+            after.append(stored);
+        after.sort();
+        QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.sort();
+        QCOMPARE(entries, after);
     }
 
     // Line trouble on the way in; each case ends with a complete, correct file.

@@ -3,6 +3,8 @@
 #include "support/device_check_fixture.h"
 
 #include <QFile>
+#include <QLockFile>
+#include <sys/stat.h>
 
 using namespace device_check;
 
@@ -18,6 +20,7 @@ public:
     };
     QList<Sent> sends;
     bool fail = false;
+    std::function<void()> during; // runs inside each send
 
     SendResult SendMessage(const QByteArray&, const QByteArray&, const QString&, bool) override
     {
@@ -27,6 +30,8 @@ public:
     {
         Q_ASSERT(quiet);
         sends.append({ address, Cp1251::toUnicode(subject), body });
+        if (during)
+            during();
         if (!fail)
             return SendResult::success();
         SendResult result;
@@ -210,6 +215,79 @@ private Q_SLOTS:
         QVERIFY(stored);
         QCOMPARE(stored->consecutiveFailed, 4);
         QVERIFY(stored->alertSent);
+    }
+
+    // The alert is claimed in the record before it is sent, and sent with the record free: the
+    // other program, finishing a check meanwhile, neither waits nor sends it again, and both
+    // counts stay. A claim whose program ended in the middle of the send is void later.
+    void alertClaimedBeforeTheSend()
+    {
+        TextSender sender;
+        HealthMonitor window = monitor(2);
+        HealthMonitor watch = monitor(2);
+        LinesReport report;
+        window.afterCheck(checkOf('F'), sender, report);
+        bool recordFree = false;
+        bool once = true;
+        sender.during = [&] {
+            if (!std::exchange(once, false))
+                return;
+            QLockFile other(m_dir->filePath("health.json.lock"));
+            recordFree = other.tryLock(0);
+            other.unlock();
+            watch.afterCheck(checkOf('F'), sender, report);
+        };
+        window.afterCheck(checkOf('F'), sender, report);
+        QVERIFY(recordFree);
+        QCOMPARE(sender.sends.size(), 1);
+        std::optional<CheckHealth> stored = CheckHealth::read(m_dir->filePath("health.json"));
+        QVERIFY(stored);
+        QCOMPARE(stored->consecutiveFailed, 3);
+        QVERIFY(stored->alertSent);
+        QVERIFY(!stored->alertClaimed.isValid());
+
+        // A program that claimed the recovery notice and ended before sending it.
+        stored->alertClaimed = m_clock;
+        QVERIFY(stored->write(m_dir->filePath("health.json")));
+        m_clock = m_clock.addSecs(60);
+        watch.afterCheck(checkOf('.'), sender, report);
+        QCOMPARE(sender.sends.size(), 1);
+        m_clock = m_clock.addSecs(CheckHealth::kClaimSecs);
+        watch.afterCheck(checkOf('.'), sender, report);
+        QCOMPARE(sender.sends.size(), 2);
+        QCOMPARE(sender.sends.last().subject, QStringLiteral("Lirex: проверки ящиков снова проходят"));
+    }
+
+    // A record that another program keeps locked is left alone: no update lost to a blind
+    // write, no e-mail, and a line in the report says so. The health file is the user's alone.
+    void recordLockedElsewhere()
+    {
+        TextSender sender;
+        HealthMonitor health = monitor(1);
+        LinesReport report;
+        health.afterCheck(checkOf('.'), sender, report);
+        const QString path = m_dir->filePath("health.json");
+        struct stat st { };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        const QByteArray before = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        QLockFile other(path + QStringLiteral(".lock"));
+        QVERIFY(other.tryLock(0));
+        health.setLockWaitMs(200);
+        health.afterCheck(checkOf('F'), sender, report);
+        QVERIFY(sender.sends.isEmpty());
+        QCOMPARE(report.lines.last(), CP("Состояние проверок не обновлено: файл ") + Cp1251::fromUnicode(path)
+                + CP(" занят другой программой"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        other.unlock();
+        health.afterCheck(checkOf('F'), sender, report);
+        QCOMPARE(sender.sends.size(), 1);
     }
 
     // End to end: a mailbox whose password the device refuses fails three checks in a row,

@@ -174,6 +174,32 @@ private Q_SLOTS:
         QCOMPARE(deviceList("25"), QStringList());
     }
 
+    // A lock folder that others may write into is never trusted: the check says which folder
+    // and why, touches nothing on the device and fails; it does not wait for the device.
+    void lockFolderNotPrivate()
+    {
+        QVERIFY(startDevice({ { "25", "63" } }));
+        leaveMessage("25");
+        addMailbox("25", false, true, true, {}, "owner@example.org");
+        QTemporaryDir home;
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        const QString lockFolder = DeviceLock::lockFolder();
+        const QString locks = QDir::cleanPath(lockFolder);
+        QVERIFY(QDir().mkpath(locks));
+        QVERIFY(QFile::setPermissions(locks, QFile::Permissions(0x7777)));
+
+        AutoCheck check(*m_ops, m_sender, *m_report, m_temp, m_unsent);
+        const CheckResult result = check.run(*m_base, QStringLiteral("/base.lmb"));
+        qputenv("XDG_DATA_HOME", saved);
+        QVERIFY(!result.ok());
+        QCOMPARE(m_report->lines().mid(1),
+            QByteArrayList { CP("Папка блокировок устройства ") + QFile::encodeName(lockFolder)
+                + CP(" доступна другим пользователям: работа с устройством невозможна") });
+        QCOMPARE(deviceList("25"), QStringList { "M0001 new" });
+        QVERIFY(sentNames().isEmpty());
+    }
+
     // The owner deletes the message above while this one travels (the list closes up under the
     // log-in): the slot no longer holds the message once the transfer ends, so the audio is
     // thrown away and fetched again from the message's new slot.

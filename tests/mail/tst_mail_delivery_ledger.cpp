@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class tst_mail_delivery_ledger : public QObject {
     Q_OBJECT
 private:
@@ -42,6 +44,35 @@ private Q_SLOTS:
         QCOMPARE(all[1].when, m_now);
         QCOMPARE(all[1].descriptor, QByteArray("1:M0001:4000:261213075959:+7 495"));
         QCOMPARE(QDir(m_dir.filePath("data")).entryList(QDir::Files | QDir::Hidden), QStringList { "ledger.txt" });
+    }
+
+    // Descriptors, owners and addresses are nobody else's to read: the folder becomes 0700 and
+    // the file 0600, also when they were there before, wider.
+    void privateToTheUser_data()
+    {
+        QTest::addColumn<bool>("existedWide");
+        QTest::newRow("new") << false;
+        QTest::newRow("there before, readable by all") << true;
+    }
+    void privateToTheUser()
+    {
+        QFETCH(bool, existedWide);
+        const QString folder = m_dir.filePath("data");
+        const QString path = folder + QStringLiteral("/ledger.txt");
+        if (existedWide) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        QVERIFY(ledger()->record(DeliveryLedger::Kind::Sent, "25", "1:M0001:4000:261213075959:+7 495", "a@b.org"));
+        struct stat st { };
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        QCOMPARE(ledger()->entries().size(), 1);
     }
 
     // A message is the same wherever its slot is; the owner and the rest of the descriptor tell

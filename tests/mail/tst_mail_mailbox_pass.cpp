@@ -335,6 +335,13 @@ private Q_SLOTS:
             << CP("Неверная отметка времени в описании сообщения \"1:77:8000:070315253005\"");
         QTest::newRow("short stamp") << QByteArray(
             "1:77:8000:0703") << CP("Неверная отметка времени в описании сообщения \"1:77:8000:0703\"");
+        // Escape sequences from the line never reach a terminal that shows the report.
+        QTest::newRow("control bytes")
+            << QByteArray("1:77:\x1b]0;owned\x07\x1b[2J\x7f")
+            << CP("Неполное описание сообщения \"1:77:?]0;owned??[2J?\"");
+        QTest::newRow("control bytes in the stamp")
+            << QByteArray("1:77:8000:0703\x1b[31m")
+            << CP("Неверная отметка времени в описании сообщения \"1:77:8000:0703?[31m\"");
     }
 
     void unreadableDescriptor()

@@ -90,6 +90,22 @@ for command in $commands; do
   grep -qE "^   $command( |$)" "$work/lirexctl.txt" || fail "lirexctl.1 has no section for the command $command"
 done
 
+# The USB adapters belong to the dialout group only, never to whoever sits at the console.
+rule="$root/usr/lib/udev/rules.d/70-lirex.rules"
+grep -q 'GROUP="dialout"' "$rule" || fail "the udev rule does not give the adapters to dialout"
+if grep -v '^#' "$rule" | grep -q uaccess; then
+  fail "the udev rule gives the adapters to the user of the local session"
+fi
+# The clock unit's set-up lines create the password file private by themselves (chmod does
+# nothing here), whatever the umask of the shell that runs them.
+setup=$(sed -n 's/^#   //p' "$root/usr/lib/systemd/user/lirex-clock.service")
+[ -n "$setup" ] || fail "lirex-clock.service shows no set-up lines"
+mkdir "$work/home"
+(cd "$work/home" && HOME="$work/home" && umask 022 && chmod() { :; } && eval "$setup") \
+  || fail "the set-up lines of lirex-clock.service fail"
+[ "$(stat -c %a "$work/home/.config/lirex/device.env" 2>/dev/null)" = 600 ] \
+  || fail "the set-up lines of lirex-clock.service create the password file readable by others"
+
 [ "$("$root/usr/bin/lirex" --version)" = "lirex $version" ] || fail "lirex --version is not $version"
 [ "$("$root/usr/bin/lirexctl" --version)" = "lirexctl $version" ] || fail "lirexctl --version is not $version"
 

@@ -130,8 +130,12 @@ void Tfrm_terminal::receiveFile()
     BitBtn1->setEnabled(false);
     VaTerminal1->writeEcho(QStringLiteral("\r\n[YMODEM: прием файла в ") + m_folder + QStringLiteral("]\r\n"));
     QString name;
-    const LinkResult r = m_link->ReceiveFile(m_folder, name);
-    if (r == Link::kOk && !name.isEmpty())
+    QString safeName;
+    const LinkResult r = m_link->ReceiveFile(m_folder, name, &safeName);
+    if (r == Link::kOk && !name.isEmpty() && name != safeName)
+        VaTerminal1->writeEcho(QStringLiteral("[YMODEM: принят файл ") + name + QStringLiteral(": файл ") + safeName
+            + QStringLiteral(" уже есть в папке]\r\n"));
+    else if (r == Link::kOk && !name.isEmpty())
         VaTerminal1->writeEcho(QStringLiteral("[YMODEM: принят файл ") + name + QStringLiteral("]\r\n"));
     else if (r == Link::kOk)
         VaTerminal1->writeEcho(QStringLiteral("[YMODEM: файлов нет]\r\n"));

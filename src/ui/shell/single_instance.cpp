@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QWidget>
 #include <sys/stat.h>
@@ -17,6 +18,9 @@ namespace {
 const char kRaiseWord[] = "raise\n";
 // How long a second program waits for the first one's socket.
 constexpr int kConnectMs = 2000;
+// How long a program waits for another one that is taking the socket at the same moment (it
+// may wait for a stale socket's silence meanwhile).
+constexpr int kClaimLockMs = 3 * kConnectMs;
 
 // A folder of this user alone: created with mode 0700 when missing, refused when it is a link
 // or belongs to someone else.
@@ -81,6 +85,13 @@ SingleInstance::Claim SingleInstance::claim()
 {
     if (m_path.isEmpty())
         return Claim::Failed;
+    // Asking, removing a socket nobody answers on and listening are one step under a lock file:
+    // two programs started in the same instant would otherwise both find nobody, and the second
+    // would remove the first one's fresh socket and listen beside it.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0); // stale only when its process is gone
+    if (!lock.tryLock(kClaimLockMs))
+        return askRunning() ? Claim::Handed : Claim::Failed;
     if (askRunning())
         return Claim::Handed;
     // Nobody answers: what is left there is the socket of a program that ended without

@@ -10,7 +10,7 @@ class QWidget;
 // socket in the user's private runtime folder; a second one connects, asks the first to come to the front and
 // ends (nothing else is handed over: the second one's base and options are dropped). A socket
 // file left behind by a program that crashed answers no connection; it is removed and taken
-// over.
+// over. Programs take the socket one at a time, under a lock file beside it ("<socket>.lock").
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

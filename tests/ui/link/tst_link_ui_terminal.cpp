@@ -64,12 +64,22 @@ private slots:
     }
 
     // Against the emulator: the typed log-in is answered; " dl 2001 " and the YMODEM button
-    // receive the message file; closing the window closes the port.
+    // receive the message file (beside a file of its name, never over it, and the window says
+    // so); closing the window closes the port.
+    void deviceSession_data()
+    {
+        QTest::addColumn<bool>("nameTaken");
+        QTest::newRow("free name") << false;
+        QTest::newRow("name taken") << true;
+    }
     void deviceSession()
     {
+        QFETCH(bool, nameTaken);
         QVERIFY(SelectModel(29));
         QTemporaryDir state;
         QTemporaryDir target;
+        if (nameTaken)
+            Scenario::writeFile(target.filePath("WELCOME.lxm"), "mine");
         const QByteArray audio = Scenario::deviceAudio(3000);
         Scenario::writeFile(state.filePath("files/2001/WELCOME.lxm"), audio);
         LxDeviceProcess device;
@@ -112,8 +122,17 @@ private slots:
         QVERIFY(after.tryLock());
         QVERIFY(!link.isOpen());
         QVERIFY(!window.isVisible());
-        QCOMPARE(Scenario::readFile(target.filePath("WELCOME.lxm")), audio);
-        QVERIFY(window.VaTerminal1->toPlainText().contains(QStringLiteral("8261\n")));
+        const QString shown = window.VaTerminal1->toPlainText();
+        if (nameTaken) {
+            QCOMPARE(Scenario::readFile(target.filePath("WELCOME.lxm")), QByteArray("mine"));
+            QCOMPARE(Scenario::readFile(target.filePath("WELCOME (2).lxm")), audio);
+            QVERIFY2(shown.contains(QStringLiteral("[YMODEM: принят файл WELCOME (2).lxm: файл WELCOME.lxm уже есть в папке]")),
+                qPrintable(shown));
+        } else {
+            QCOMPARE(Scenario::readFile(target.filePath("WELCOME.lxm")), audio);
+            QVERIFY2(shown.contains(QStringLiteral("[YMODEM: принят файл WELCOME.lxm]")), qPrintable(shown));
+        }
+        QVERIFY(shown.contains(QStringLiteral("8261\n")));
     }
 
     // A device that another operation holds: the terminal says who and does not open.
