@@ -39,6 +39,11 @@ bool DeviceClaim::take(int waitMs, const std::function<void(const QByteArray&)>&
     m_busy.clear();
     if (m_free || m_lock->tryLock())
         return true;
+    // A lock folder that is not private is never trusted: its line, and no wait.
+    if (!m_lock->problem().isEmpty()) {
+        m_busy = m_lock->problem();
+        return false;
+    }
     m_busy = DeviceBusyMessage(m_devicePath);
     if (waitMs > 0) {
         if (waiting)

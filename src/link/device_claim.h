@@ -38,7 +38,7 @@ public:
     bool isTaken() const;
 
     // "Устройство занято другой программой: lirexctl (процесс 4242)" (cp1251) when the
-    // device was found in use.
+    // device was found in use; the lock folder's problem when it is not private.
     const QByteArray& busyMessage() const { return m_busy; }
 
 private:
