@@ -50,7 +50,8 @@ struct MailboxPassResult {
 //     where each message is again found by its descriptor. A message kept nowhere stays new on
 //     the device and the report says so. A refused " setp " or " del " is a failed step with a
 //     line of its own ("Сообщение <file name> не удалено из устройства: Ошибка 3");
-//   - every delivery is written into the delivery ledger; a message that the device still
+//   - every delivery is written into the delivery ledger (for a message with several recipients:
+//     those the server took it for, and those it waits for in the Unsent folder); a message that the device still
 //     shows as new although the ledger knows it as delivered is not delivered again, only
 //     marked read or deleted ("Загрузка сообщения 1/1... Сообщение уже доставлено ранее");
 //   - files appear in the temp folder and in the download folder only once complete (a

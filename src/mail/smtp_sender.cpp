@@ -1,6 +1,7 @@
 #include "mail/smtp_sender.h"
 
 #include "mail/mail_headers.h"
+#include "mail/mail_recipients.h"
 #include "mail/secret_store.h"
 #include "mail/sending_ui.h"
 #include "model/cp1251.h"
@@ -144,10 +145,16 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
         return invalid("Недопустимый адрес отправителя");
     if (MailHeaders::hasControl(m_config.fromName))
         return invalid("Недопустимые символы в имени отправителя");
-    if (address.isEmpty())
+    const QByteArrayList recipients = MailRecipients::split(address);
+    if (recipients.isEmpty())
         return invalid("Не указан адрес получателя");
-    if (!MailHeaders::isUsableAddress(address))
-        return invalid("Недопустимый адрес получателя");
+    for (const QByteArray& recipient : recipients) {
+        if (!MailHeaders::isUsableAddress(recipient)) {
+            refusal = refused(SendFailure::InvalidMessage, EINVAL,
+                CP("Недопустимый адрес получателя") + (recipients.size() > 1 ? ' ' + recipient : QByteArray()));
+            return std::nullopt;
+        }
+    }
     if (MailHeaders::hasControl(subject))
         return invalid("Недопустимые символы в теме сообщения");
 
@@ -188,13 +195,17 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
     request.startTls = m_config.security == SmtpConfig::StartTls;
     request.caFile = QFile::encodeName(m_config.caFile);
     const QByteArray from = Cp1251::toUnicode(m_config.fromAddress).toUtf8();
-    const QByteArray to = Cp1251::toUnicode(address).toUtf8();
     request.mailFrom = '<' + from + '>';
-    request.rcptTo = '<' + to + '>';
+    QByteArrayList to;
+    for (const QByteArray& recipient : recipients) {
+        to.append('<' + Cp1251::toUnicode(recipient).toUtf8() + '>');
+        request.rcptTo.append(to.last());
+    }
+    request.allowRecipientFailures = recipients.size() > 1;
     request.headers = {
         MailHeaders::dateField(QDateTime::currentDateTime()),
         MailHeaders::fromField(Cp1251::toUnicode(m_config.fromName), from),
-        "To: <" + to + '>',
+        "To: " + to.join(", "),
         "Subject: " + MailHeaders::unstructured(Cp1251::toUnicode(subject)),
         MailHeaders::messageIdField(from),
     };
@@ -234,10 +245,19 @@ SmtpTransfer::Outcome SmtpSender::runTransfer(const SmtpTransfer::Request& reque
     return outcome;
 }
 
-SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QByteArray& address) const
+SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QByteArrayList& recipients) const
 {
-    if (outcome.code == CURLE_OK && !outcome.aborted)
-        return SendResult::success();
+    QList<RecipientRefusal> refusals;
+    for (qsizetype i = 0; i < outcome.recipientReplies.size() && i < recipients.size(); ++i) {
+        const int code = outcome.recipientReplies[i];
+        if (code >= 400)
+            refusals.append({ recipients[i], code });
+    }
+    if (outcome.code == CURLE_OK && !outcome.aborted) {
+        SendResult result = SendResult::success();
+        result.refusedRecipients = refusals;
+        return result;
+    }
     SendResult result;
     result.failure = classify(outcome);
     if (outcome.osErrno != 0)
@@ -259,7 +279,8 @@ SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QBy
         result.errorText = CP("Сервер не принял имя пользователя ") + m_config.userID;
         break;
     case SendFailure::RecipientRefused:
-        result.errorText = CP("Адрес ") + address + CP(" не найден");
+        result.errorText = CP("Адрес ") + recipients.value(0) + CP(" не найден");
+        result.refusedRecipients = refusals;
         break;
     case SendFailure::SenderRefused:
         result.errorText = CP("Сервер не принял адрес отправителя ") + m_config.fromAddress;
@@ -290,9 +311,18 @@ SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QBy
 
 void SmtpSender::notify(const SendResult& result, bool quiet) const
 {
-    if (quiet || result.ok || result.failure == SendFailure::Aborted)
+    if (quiet || result.failure == SendFailure::Aborted)
         return;
-    Notifier::current().showMessage(result.errorText);
+    if (!result.ok) {
+        Notifier::current().showMessage(result.errorText);
+        return;
+    }
+    // Sent, but not to everyone.
+    for (const RecipientRefusal& refusal : result.refusedRecipients) {
+        Notifier::current().showMessage(refusal.temporary()
+                ? CP("Сервер временно не принял адрес ") + refusal.address + CP(", сообщение на него не отправлено")
+                : CP("Адрес ") + refusal.address + CP(" не найден"));
+    }
 }
 
 SendResult SmtpSender::SendMessage(
@@ -330,13 +360,14 @@ SendResult SmtpSender::deliver(const QByteArray& address, const QByteArray& subj
     }
     request->bodyText = body.toUtf8();
 
+    const QByteArrayList recipients = MailRecipients::split(address);
     if (m_ui) {
         m_ui->setProgress(0);
-        m_ui->show(CP("Отправка сообщения на ") + address, [this] { abort(); });
+        m_ui->show(CP("Отправка сообщения на ") + MailRecipients::shown(recipients), [this] { abort(); });
     }
     SendResult result;
     for (int attempt = 1;; ++attempt) {
-        result = interpret(runTransfer(*request), address);
+        result = interpret(runTransfer(*request), recipients);
         notify(result, quiet);
         const bool oneMoreTry
             = result.failure == SendFailure::HostNotFound || result.failure == SendFailure::GreetingRefused;

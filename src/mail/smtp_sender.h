@@ -9,11 +9,13 @@ class SendingUi;
 
 // Sends one voice message over SMTP: multipart/mixed with an empty plain-text body declared
 // "us-ascii" and the WAV file as a base64 attachment (audio/wav, named after the file); From,
-// To, Subject, Date and Message-ID fields, the subject and the sender's name as RFC 2047 encoded
+// To (every recipient), Subject, Date and Message-ID fields, the subject and the sender's name as RFC 2047 encoded
 // words when they are not plain ASCII. The greeting name goes out with EHLO (HELO when the
 // server does not know EHLO).
 //
-// Nothing is sent when an address, the sender's name, the subject or a setting holds a control
+// Several recipients go in one transaction, one RCPT TO each; the message goes to those the
+// server takes, and the result lists those it refused. Nothing is sent when an address, the
+// sender's name, the subject or a setting holds a control
 // character (or an address an angle bracket or a space), or when the sender's address is empty:
 // the send fails with SendFailure::InvalidMessage before any connection is made.
 //
@@ -23,7 +25,9 @@ class SendingUi;
 //   - server name not found: "Сервер " + host + " не найден", and one more try;
 //   - connection failed: "Не удалось подключиться к серверу " + host;
 //   - greeting refused: "Сервер не принял имя пользователя " + greeting name, and one more try;
-//   - recipient refused: "Адрес " + address + " не найден";
+//   - recipient refused: "Адрес " + the first address + " не найден";
+//   - sent, but some recipients refused: for each, "Адрес " + address + " не найден" (5xx) or
+//     "Сервер временно не принял адрес " + address + ", сообщение на него не отправлено" (4xx);
 //   - anything else (except an abort by the user): a line saying what went wrong.
 // The one more try repeats the whole conversation once; a second failure ends the send.
 //
@@ -55,7 +59,7 @@ private:
     std::optional<SmtpTransfer::Request> prepare(
         const QByteArray& address, const QByteArray& subject, const QString& wavPath, SendResult& refusal);
     SmtpTransfer::Outcome runTransfer(const SmtpTransfer::Request& request);
-    SendResult interpret(const SmtpTransfer::Outcome& outcome, const QByteArray& address) const;
+    SendResult interpret(const SmtpTransfer::Outcome& outcome, const QByteArrayList& recipients) const;
     void notify(const SendResult& result, bool quiet) const;
 
     SmtpConfig m_config;
