@@ -6,8 +6,10 @@
 #include "mail/unsent_queue.h"
 #include "model/cp1251.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -121,7 +123,8 @@ void reportParking(Report& report, const Parking& parking, const QByteArrayList&
 void keepWaiting(Report& report, const QString& folder, const UnsentQueue::Entry& entry, const QByteArrayList& waiting)
 {
     const std::optional<QString> name
-        = UnsentQueue::parkedName(entry.stem + ".wav", entry.owner, MailRecipients::listed(waiting));
+        = UnsentQueue::parkedName(entry.stem + Cp1251::fromUnicode(entry.extension), entry.owner,
+            MailRecipients::listed(waiting));
     if (name && *name == entry.fileName)
         return;
     const QFileInfo target(folder + name.value_or(QString()));
@@ -137,21 +140,66 @@ void keepWaiting(Report& report, const QString& folder, const UnsentQueue::Entry
     }
 }
 
-} // namespace
+// The file to attach: `wavPath` itself, or its sound compressed into `format` in a file beside
+// it (removed with the object). A failure to compress is reported and leaves the WAV.
+class Attachment {
+public:
+    Attachment(Report& report, const QString& wavPath, const QByteArray& messageFileName, AudioFormat format)
+        : m_path(wavPath)
+        , m_name(messageFileName)
+    {
+        if (format == AudioFormat::Wav)
+            return;
+        QByteArray why;
+        QFile in(wavPath);
+        std::optional<QByteArray> encoded;
+        if (!in.open(QIODevice::ReadOnly))
+            why = CP("файл не прочитан");
+        else
+            encoded = EmailAudio::encode(in.readAll(), format, &why);
+        const QString name
+            = EmailAudio::stemOf(Cp1251::toUnicode(messageFileName)) + EmailAudio::extension(format);
+        const QString path = QFileInfo(wavPath).dir().filePath(name);
+        if (encoded) {
+            QSaveFile out(path);
+            if (out.open(QIODevice::WriteOnly) && out.write(*encoded) == encoded->size() && out.commit()) {
+                m_path = m_encoded = path;
+                m_name = Cp1251::fromUnicode(name);
+                return;
+            }
+            why = CP("файл не записан");
+        }
+        report.write(CP("Не удалось сжать сообщение ") + messageFileName + " (" + why + CP("), отправляется файл WAV"),
+            ReportKind::NewLine);
+    }
+    ~Attachment()
+    {
+        if (!m_encoded.isEmpty())
+            QFile::remove(m_encoded);
+    }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
 
-QByteArray voiceMessageSubject(const QByteArray& owner, const QByteArray& dateText)
-{
-    return CP("Голосовое сообщение на ящик ") + owner + CP(" в ") + dateText;
-}
+    const QString& path() const { return m_path; }
+    const QByteArray& name() const { return m_name; }
+
+private:
+    QString m_path;
+    QByteArray m_name;
+    QString m_encoded;
+};
+
+} // namespace
 
 ForwardOutcome ForwardMessage(MessageSender& sender, Report& report, const QString& unsentFolder,
     const QString& wavPath, const QByteArray& messageFileName, const QByteArray& dateText,
-    const QByteArray& address, const QByteArray& owner)
+    const QByteArray& address, const QByteArray& owner, AudioFormat format)
 {
+    const Attachment attachment(report, wavPath, messageFileName, format);
     const QByteArrayList recipients = recipientsOf(address);
     report.write(CP("Отправка сообщения на ") + MailRecipients::shown(recipients) + "... ", ReportKind::OpenLine);
     const SendResult result
-        = sender.SendMessage(address, voiceMessageSubject(owner, dateText), wavPath, true);
+        = sender.SendVoiceMessage(address, { owner, dateText, attachment.name(), {} }, attachment.path(), true);
     ForwardOutcome outcome;
     Parking parking;
     if (result.ok) {
@@ -166,10 +214,10 @@ ForwardOutcome ForwardMessage(MessageSender& sender, Report& report, const QStri
         const QByteArrayList waiting = reportRefusals(report, result, outcome.refused);
         if (waiting.isEmpty())
             return outcome;
-        parking = park(wavPath, unsentFolder, messageFileName, owner, waiting);
+        parking = park(attachment.path(), unsentFolder, attachment.name(), owner, waiting);
     } else {
         report.write(errorLine(result.errorNumber), ReportKind::CompleteLine);
-        parking = park(wavPath, unsentFolder, messageFileName, owner, recipients);
+        parking = park(attachment.path(), unsentFolder, attachment.name(), owner, recipients);
         outcome.result = parking.parked.isEmpty() ? ForwardResult::NotKept : ForwardResult::Parked;
     }
     reportParking(report, parking, recipients);
@@ -194,14 +242,15 @@ UnsentPassResult UnsentPass(MessageSender& sender, Report& report, const QString
         if (!entry)
             continue;
         // The message goes out under its own name.
-        const QString copy = folder + Cp1251::toUnicode(entry->stem) + QStringLiteral(".wav");
+        const QString copy = folder + Cp1251::toUnicode(entry->stem) + entry->extension;
         QFile::remove(copy);
         QFile::copy(folder + fileName, copy);
 
-        const QByteArray subject = voiceMessageSubject(entry->owner, UnsentQueue::dateText(entry->stem));
+        const VoiceMessageFacts facts { entry->owner, UnsentQueue::dateText(entry->stem),
+            entry->stem + Cp1251::fromUnicode(entry->extension), {} };
         report.write(CP("Отправка сообщения на ") + MailRecipients::shown(recipientsOf(entry->address)) + "... ",
             ReportKind::OpenLine);
-        const SendResult result = sender.SendMessage(entry->address, subject, copy, true);
+        const SendResult result = sender.SendVoiceMessage(entry->address, facts, copy, true);
         if (result.ok) {
             report.write("OK", ReportKind::CompleteLine);
             ++pass.sent;

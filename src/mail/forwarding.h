@@ -1,5 +1,8 @@
 #pragma once
 
+#include "mail/email_audio.h"
+#include "mail/mail_wording.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -31,13 +34,10 @@ struct ForwardOutcome {
     }
 };
 
-// "Голосовое сообщение на ящик " + owner + " в " + date text (cp1251).
-QByteArray voiceMessageSubject(const QByteArray& owner, const QByteArray& dateText);
-
 // Forwards a downloaded message from the mailbox check: reports "Отправка сообщения на " +
-// address + "... ", sends `wavPath` (the temp folder's copy) quietly with the subject of
-// voiceMessageSubject, and completes the line with "OK" or "Ошибка " + the error number. A
-// failed message is parked in `unsentFolder` ("Cooбщение помещено в папку \Unsent и будет
+// address + "... ", sends `wavPath` (the temp folder's copy) quietly as a voice message (in the
+// sender's wording: by default the subject of voiceMessageSubject), and completes the line with
+// "OK" or "Ошибка " + the error number. A failed message is parked in `unsentFolder` ("Cooбщение помещено в папку \Unsent и будет
 // отправлено позже."); when even that is impossible the report says so and the result is
 // NotKept. `messageFileName`, `dateText`, `address` and `owner` are cp1251.
 //
@@ -48,9 +48,14 @@ QByteArray voiceMessageSubject(const QByteArray& owner, const QByteArray& dateTe
 // отправлено позже."), so the Unsent pass sends it to nobody else. One parked file names every
 // recipient it waits for (070315143005-1m00s-ABC!25!a@example.org,b@example.org.wav); when that
 // name is too long, each waits in a file of its own.
+//
+// With `format` MP3 or Opus the attachment is the message compressed (from its sound in memory)
+// into a file of the same name with that extension, beside `wavPath`; it is what is sent and
+// what is parked, and it is removed afterwards. When compressing fails the WAV goes instead,
+// after the line "Не удалось сжать сообщение <file name> (<why>), отправляется файл WAV".
 ForwardOutcome ForwardMessage(MessageSender& sender, Report& report, const QString& unsentFolder,
     const QString& wavPath, const QByteArray& messageFileName, const QByteArray& dateText,
-    const QByteArray& address, const QByteArray& owner);
+    const QByteArray& address, const QByteArray& owner, AudioFormat format = AudioFormat::Wav);
 
 struct UnsentPassResult {
     int sent = 0; // parked messages the server took (for one recipient at least)

@@ -305,7 +305,7 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
         }
         if (forward) {
             const ForwardOutcome sent = ForwardMessage(m_sender, m_report, m_unsentFolder, tempPath,
-                name.fileName, name.dateText, address, ownerValue);
+                name.fileName, name.dateText, address, ownerValue, m_audioFormat);
             if (!sent.complete())
                 ++result.failures;
             if (sent.result != ForwardResult::NotKept) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/delivery_ledger.h"
+#include "mail/email_audio.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -75,6 +76,8 @@ public:
     void setStopRequested(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
     // Where deliveries are recorded and looked up; null (the default) keeps no ledger. Not owned.
     void setLedger(DeliveryLedger* ledger) { m_ledger = ledger; }
+    // The sound format of forwarded messages (ForwardMessage); the local copy stays WAV.
+    void setAudioFormat(AudioFormat format) { m_audioFormat = format; }
     // The clock of the fallback names and of "today" in the e-mail subject (tests fix it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
@@ -106,6 +109,7 @@ private:
     QString m_tempFolder; // ends in "/"
     QString m_unsentFolder; // ends in "/"
     DeliveryLedger* m_ledger = nullptr;
+    AudioFormat m_audioFormat = AudioFormat::Wav;
     std::function<bool()> m_stopRequested;
     std::function<QDateTime()> m_now;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/mail_wording.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -62,6 +64,13 @@ public:
     virtual SendResult SendMessage(
         const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet)
         = 0;
+    // Sends a voice message in the wording the sender is set up with; by default the usual
+    // subject (voiceMessageSubject) and the empty body.
+    virtual SendResult SendVoiceMessage(
+        const QByteArray& address, const VoiceMessageFacts& facts, const QString& wavPath, bool quiet)
+    {
+        return SendMessage(address, voiceMessageSubject(facts.owner, facts.when), wavPath, quiet);
+    }
     // Sends a plain-text e-mail (a notice to the administrator, not a voice message): the same
     // server and sender, `body` as UTF-8 text without an attachment. Senders that cannot send
     // text refuse it.

@@ -1,5 +1,6 @@
 #include "mail/smtp_sender.h"
 
+#include "mail/email_audio.h"
 #include "mail/mail_headers.h"
 #include "mail/mail_recipients.h"
 #include "mail/secret_store.h"
@@ -50,7 +51,7 @@ bool parseHost(const QString& host, QByteArray& urlHost)
 
 SendResult refused(SendFailure failure, int errorNumber, const QByteArray& text)
 {
-    return { false, errorNumber, failure, text, {} };
+    return { false, errorNumber, failure, text, {}, {} };
 }
 
 SendFailure classify(const SmtpTransfer::Outcome& outcome)
@@ -172,6 +173,7 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
             return std::nullopt;
         }
         request.attachmentDisposition = MailHeaders::attachmentDisposition(QFileInfo(wavPath).fileName());
+        request.attachmentType = EmailAudio::mimeTypeOf(wavPath);
     }
 
     // The log-in: with the keyring's password when it has one; otherwise the login goes into the
@@ -328,7 +330,34 @@ void SmtpSender::notify(const SendResult& result, bool quiet) const
 SendResult SmtpSender::SendMessage(
     const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet)
 {
-    return deliver(address, subject, wavPath, QString(), quiet);
+    const MailWording wording(m_config.subjectTemplate, m_config.bodyTemplate);
+    const QString fileName = QFileInfo(wavPath).fileName();
+    const bool compress = m_config.audioFormat != AudioFormat::Wav && EmailAudio::mimeTypeOf(fileName) == "audio/wav";
+    if (wavPath.isEmpty() || (wording.isUsual() && !compress))
+        return deliver(address, subject, wavPath, QString(), quiet);
+    std::optional<VoiceMessageFacts> facts = MailWording::factsOfSubject(subject, Cp1251::fromUnicode(fileName));
+    if (!facts)
+        return deliver(address, subject, wavPath, QString(), quiet);
+    // A voice message sent by hand: compressed and worded as the check's are. When compressing
+    // fails, the WAV goes as it is.
+    std::optional<Compressed> compressed;
+    QFile file(wavPath);
+    if (compress && file.open(QIODevice::ReadOnly)) {
+        if (std::optional<QByteArray> bytes = EmailAudio::encode(file.readAll(), m_config.audioFormat)) {
+            compressed = Compressed { EmailAudio::stemOf(fileName) + EmailAudio::extension(m_config.audioFormat),
+                std::move(*bytes) };
+            facts->file = Cp1251::fromUnicode(compressed->name);
+        }
+    }
+    return deliver(address, wording.subject(*facts), wavPath, wording.body(*facts), quiet,
+        compressed ? &*compressed : nullptr);
+}
+
+SendResult SmtpSender::SendVoiceMessage(
+    const QByteArray& address, const VoiceMessageFacts& facts, const QString& wavPath, bool quiet)
+{
+    const MailWording wording(m_config.subjectTemplate, m_config.bodyTemplate);
+    return deliver(address, wording.subject(facts), wavPath, wording.body(facts), quiet);
 }
 
 SendResult SmtpSender::SendText(const QByteArray& address, const QByteArray& subject, const QString& body, bool quiet)
@@ -337,7 +366,7 @@ SendResult SmtpSender::SendText(const QByteArray& address, const QByteArray& sub
 }
 
 SendResult SmtpSender::deliver(const QByteArray& address, const QByteArray& subject, const QString& wavPath,
-    const QString& body, bool quiet)
+    const QString& body, bool quiet, const Compressed* compressed)
 {
     if (m_busy) {
         const SendResult busy
@@ -359,6 +388,11 @@ SendResult SmtpSender::deliver(const QByteArray& address, const QByteArray& subj
         return refusal;
     }
     request->bodyText = body.toUtf8();
+    if (compressed) {
+        request->attachment = compressed->bytes;
+        request->attachmentDisposition = MailHeaders::attachmentDisposition(compressed->name);
+        request->attachmentType = EmailAudio::mimeTypeOf(compressed->name);
+    }
 
     const QByteArrayList recipients = MailRecipients::split(address);
     if (m_ui) {

@@ -171,7 +171,7 @@ SmtpTransfer::Outcome SmtpTransfer::perform(const Request& request, const Progre
     const Slist headers = makeList(request.headers);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
 
-    // multipart/mixed: the plain-text body (empty for a voice message), then the WAV file in
+    // multipart/mixed: the plain-text body (empty for a voice message), then the sound file in
     // base64 when there is one.
     curl_mime* mime = curl_mime_init(easy);
     curl_mimepart* body = curl_mime_addpart(mime);
@@ -186,7 +186,7 @@ SmtpTransfer::Outcome SmtpTransfer::perform(const Request& request, const Progre
     if (!request.attachmentDisposition.isEmpty()) {
         curl_mimepart* attachment = curl_mime_addpart(mime);
         curl_mime_data(attachment, request.attachment.constData(), size_t(request.attachment.size()));
-        curl_mime_type(attachment, "audio/wav");
+        curl_mime_type(attachment, request.attachmentType.constData());
         curl_mime_encoder(attachment, "base64");
         curl_mime_headers(attachment, makeList({ request.attachmentDisposition }).release(), 1);
     }

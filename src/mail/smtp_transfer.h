@@ -29,6 +29,7 @@ public:
         QByteArrayList headers; // complete header fields of the message, without line ends
         QByteArray attachment; // the WAV file's bytes
         QByteArray attachmentDisposition; // its Content-Disposition field; empty: no attachment
+        QByteArray attachmentType = "audio/wav"; // its MIME type
         QByteArray bodyText; // the plain-text body, UTF-8 (empty for a voice message)
         int timeoutMs = 60000;
     };
