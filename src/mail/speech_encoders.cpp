@@ -33,8 +33,10 @@ bool mp3(const std::vector<std::int16_t>& pcm, int sampleRate, QByteArray& out, 
     lame_set_mode(lame.get(), MONO);
     // An average rate rather than a constant one: at 16 kbit/s a constant-rate frame is too
     // small for the tag, and without it decoders would keep the encoder's delay and padding.
+    // Capped at that rate, so that the average stays below it.
     lame_set_VBR(lame.get(), vbr_abr);
     lame_set_VBR_mean_bitrate_kbps(lame.get(), kMp3Kbps);
+    lame_set_VBR_max_bitrate_kbps(lame.get(), kMp3Kbps);
     lame_set_bWriteVbrTag(lame.get(), 1);
     lame_set_write_id3tag_automatic(lame.get(), 0);
     if (lame_init_params(lame.get()) < 0) {
@@ -115,7 +117,10 @@ bool opus(const std::vector<std::int16_t>& pcm, int sampleRate, QByteArray& out,
     if (!set(ope_encoder_ctl(encoder.get(), OPUS_SET_APPLICATION(OPUS_APPLICATION_VOIP)))
         || !set(ope_encoder_ctl(encoder.get(), OPUS_SET_SIGNAL(OPUS_SIGNAL_VOICE)))
         || !set(ope_encoder_ctl(encoder.get(), OPUS_SET_BITRATE(kOpusBitsPerSecond)))
-        || !set(ope_encoder_ctl(encoder.get(), OPUS_SET_BANDWIDTH(OPUS_BANDWIDTH_NARROWBAND))))
+        || !set(ope_encoder_ctl(encoder.get(), OPUS_SET_BANDWIDTH(OPUS_BANDWIDTH_NARROWBAND)))
+        // Less of the codec's effort: for narrowband speech the same size and envelope as at
+        // full effort, in about two thirds of the time.
+        || !set(ope_encoder_ctl(encoder.get(), OPUS_SET_COMPLEXITY(5))))
         return false;
     for (size_t at = 0; at < pcm.size(); at += kChunkFrames) {
         const int n = int(std::min<size_t>(kChunkFrames, pcm.size() - at));

@@ -165,8 +165,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codec");
         QTest::addColumn<QString>("rate"); // the stream's rate as ffprobe tells it
         QTest::addColumn<double>("minCorrelation");
-        // Real decodes of this speech correlate 0.968 (mp3) and 0.969 (opus) with the original;
-        // the same decode shifted by one 20-ms frame falls below the threshold.
+        // Real decodes of this speech correlate 0.958 (mp3) and 0.970 (opus) with the original;
+        // the same decodes shifted by one 20-ms frame 0.88 and 0.89.
         QTest::newRow("mp3") << AudioFormat::Mp3 << "mp3" << "8000" << 0.93;
         // Opus always decodes at 48 kHz; the input rate is in its header (below).
         QTest::newRow("opus") << AudioFormat::Opus << "opus" << "48000" << 0.93;
