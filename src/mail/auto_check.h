@@ -1,7 +1,6 @@
 #pragma once
 
 #include "mail/email_audio.h"
-
 #include "mail/forwarding.h"
 #include "mail/mailbox_pass.h"
 

@@ -98,8 +98,9 @@ std::optional<QByteArray> encode(const QByteArray& wav, AudioFormat format, QByt
     const std::vector<std::int16_t> samples = monoSamples(wav, sound);
     QByteArray out;
     QByteArray problem;
-    const bool ok = format == AudioFormat::Mp3 ? SpeechEncoders::mp3(samples, int(sound.sampleRate), out, problem)
-                                                : SpeechEncoders::opus(samples, int(sound.sampleRate), out, problem);
+    const bool ok = format == AudioFormat::Mp3
+        ? SpeechEncoders::mp3(samples, int(sound.sampleRate), out, problem)
+        : SpeechEncoders::opus(samples, int(sound.sampleRate), out, problem);
     if (!ok) {
         if (error)
             *error = problem;

@@ -51,7 +51,8 @@ QByteArrayList reportRefusals(Report& report, const SendResult& result, QByteArr
                 ReportKind::NewLine);
             waiting.append(refusal.address);
         } else {
-            report.write(CP("Адрес ") + refusal.address + CP(" не принят сервером: ") + errorLine(refusal.replyCode),
+            report.write(
+                CP("Адрес ") + refusal.address + CP(" не принят сервером: ") + errorLine(refusal.replyCode),
                 ReportKind::NewLine);
             refusedForGood.append(refusal.address);
         }
@@ -86,7 +87,8 @@ Parking park(const QString& wavPath, const QString& unsentFolder, const QByteArr
         }
     };
     const auto parkFor = [&](const QByteArrayList& group) {
-        return UnsentQueue::park(wavPath, unsentFolder, messageFileName, owner, MailRecipients::listed(group));
+        return UnsentQueue::park(
+            wavPath, unsentFolder, messageFileName, owner, MailRecipients::listed(group));
     };
     const UnsentQueue::ParkResult together = parkFor(recipients);
     if (together != UnsentQueue::ParkResult::Refused || recipients.size() == 1) {
@@ -112,19 +114,19 @@ void reportParking(Report& report, const Parking& parking, const QByteArrayList&
             ReportKind::NewLine);
     }
     if (!parking.failed.isEmpty()) {
-        report.write(CP("Не удалось поместить сообщение") + forWhom(parking.failed, all)
-                + CP(" в папку \\Unsent"),
+        report.write(
+            CP("Не удалось поместить сообщение") + forWhom(parking.failed, all) + CP(" в папку \\Unsent"),
             ReportKind::NewLine);
     }
 }
 
 // After a send that some recipients of a parked message got: the parked file keeps waiting for
 // `waiting` alone, under the name that lists just them.
-void keepWaiting(Report& report, const QString& folder, const UnsentQueue::Entry& entry, const QByteArrayList& waiting)
+void keepWaiting(
+    Report& report, const QString& folder, const UnsentQueue::Entry& entry, const QByteArrayList& waiting)
 {
-    const std::optional<QString> name
-        = UnsentQueue::parkedName(entry.stem + Cp1251::fromUnicode(entry.extension), entry.owner,
-            MailRecipients::listed(waiting));
+    const std::optional<QString> name = UnsentQueue::parkedName(
+        entry.stem + Cp1251::fromUnicode(entry.extension), entry.owner, MailRecipients::listed(waiting));
     if (name && *name == entry.fileName)
         return;
     const QFileInfo target(folder + name.value_or(QString()));
@@ -169,7 +171,8 @@ public:
             }
             why = CP("файл не записан");
         }
-        report.write(CP("Не удалось сжать сообщение ") + messageFileName + " (" + why + CP("), отправляется файл WAV"),
+        report.write(
+            CP("Не удалось сжать сообщение ") + messageFileName + " (" + why + CP("), отправляется файл WAV"),
             ReportKind::NewLine);
     }
     ~Attachment()
@@ -197,9 +200,10 @@ ForwardOutcome ForwardMessage(MessageSender& sender, Report& report, const QStri
 {
     const Attachment attachment(report, wavPath, messageFileName, format);
     const QByteArrayList recipients = recipientsOf(address);
-    report.write(CP("Отправка сообщения на ") + MailRecipients::shown(recipients) + "... ", ReportKind::OpenLine);
-    const SendResult result
-        = sender.SendVoiceMessage(address, { owner, dateText, attachment.name(), {} }, attachment.path(), true);
+    report.write(
+        CP("Отправка сообщения на ") + MailRecipients::shown(recipients) + "... ", ReportKind::OpenLine);
+    const SendResult result = sender.SendVoiceMessage(
+        address, { owner, dateText, attachment.name(), {} }, attachment.path(), true);
     ForwardOutcome outcome;
     Parking parking;
     if (result.ok) {
@@ -248,7 +252,8 @@ UnsentPassResult UnsentPass(MessageSender& sender, Report& report, const QString
 
         const VoiceMessageFacts facts { entry->owner, UnsentQueue::dateText(entry->stem),
             entry->stem + Cp1251::fromUnicode(entry->extension), {} };
-        report.write(CP("Отправка сообщения на ") + MailRecipients::shown(recipientsOf(entry->address)) + "... ",
+        report.write(
+            CP("Отправка сообщения на ") + MailRecipients::shown(recipientsOf(entry->address)) + "... ",
             ReportKind::OpenLine);
         const SendResult result = sender.SendVoiceMessage(entry->address, facts, copy, true);
         if (result.ok) {

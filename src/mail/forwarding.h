@@ -37,9 +37,10 @@ struct ForwardOutcome {
 // Forwards a downloaded message from the mailbox check: reports "Отправка сообщения на " +
 // address + "... ", sends `wavPath` (the temp folder's copy) quietly as a voice message (in the
 // sender's wording: by default the subject of voiceMessageSubject), and completes the line with
-// "OK" or "Ошибка " + the error number. A failed message is parked in `unsentFolder` ("Cooбщение помещено в папку \Unsent и будет
-// отправлено позже."); when even that is impossible the report says so and the result is
-// NotKept. `messageFileName`, `dateText`, `address` and `owner` are cp1251.
+// "OK" or "Ошибка " + the error number. A failed message is parked in `unsentFolder`
+// ("Cooбщение помещено в папку \Unsent и будет отправлено позже."); when even that is
+// impossible the report says so and the result is NotKept. `messageFileName`, `dateText`,
+// `address` and `owner` are cp1251.
 //
 // `address` may name several recipients (MailRecipients::split); they get the message in one
 // send. When the server takes it for some and refuses others, a line names each refused

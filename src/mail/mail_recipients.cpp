@@ -1,5 +1,7 @@
 #include "mail/mail_recipients.h"
 
+#include <algorithm>
+
 namespace MailRecipients {
 
 QByteArrayList split(const QByteArray& text)
@@ -15,8 +17,11 @@ QByteArrayList split(const QByteArray& text)
             ++first;
         while (last > first && text[last - 1] == ' ')
             --last;
-        if (last > first)
-            addresses.append(text.mid(first, last - first));
+        const QByteArray address = text.mid(first, last - first);
+        const bool named = std::any_of(addresses.begin(), addresses.end(),
+            [&](const QByteArray& earlier) { return earlier.compare(address, Qt::CaseInsensitive) == 0; });
+        if (!address.isEmpty() && !named)
+            addresses.append(address);
         start = i + 1;
     }
     return addresses;

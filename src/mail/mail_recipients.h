@@ -8,7 +8,8 @@
 namespace MailRecipients {
 
 // The addresses of `text` in their order, each without the spaces around it; empty pieces
-// (a separator at the end, two in a row) are passed over. One address stays as it is.
+// (a separator at the end, two in a row) are passed over, and so is an address named before
+// (letter case aside), so that nobody gets the message twice. One address stays as it is.
 QByteArrayList split(const QByteArray& text);
 
 // The addresses as the report shows them: separated by ", ".

@@ -72,7 +72,8 @@ MailWording::MailWording(QString subjectTemplate, QString bodyTemplate)
 const QStringList& MailWording::fieldNames()
 {
     static const QStringList names { QStringLiteral("owner"), QStringLiteral("date"), QStringLiteral("time"),
-        QStringLiteral("when"), QStringLiteral("duration"), QStringLiteral("file"), QStringLiteral("device") };
+        QStringLiteral("when"), QStringLiteral("duration"), QStringLiteral("file"),
+        QStringLiteral("device") };
     return names;
 }
 
@@ -146,7 +147,8 @@ VoiceMessageFacts MailWording::sampleFacts()
     return { "25", "15.03.2007 14:30", "070315143005-1m00s-77.wav", {} };
 }
 
-std::optional<VoiceMessageFacts> MailWording::factsOfSubject(const QByteArray& subject, const QByteArray& file)
+std::optional<VoiceMessageFacts> MailWording::factsOfSubject(
+    const QByteArray& subject, const QByteArray& file)
 {
     const QByteArray start = CP(kSubjectStart);
     if (!subject.startsWith(start))

@@ -4,11 +4,11 @@
 #include "mail/delivery_ledger.h"
 #include "mail/forwarding.h"
 #include "mail/mail_recipients.h"
-#include "tables/lx_table_mailaccess.h"
 #include "mail/report.h"
 #include "model/cp1251.h"
 #include "model/lx_error.h"
 #include "model/lx_message.h"
+#include "tables/lx_table_mailaccess.h"
 
 #include <QDir>
 #include <QFile>

@@ -52,9 +52,10 @@ struct MailboxPassResult {
 //     the device and the report says so. A refused " setp " or " del " is a failed step with a
 //     line of its own ("Сообщение <file name> не удалено из устройства: Ошибка 3");
 //   - every delivery is written into the delivery ledger (for a message with several recipients:
-//     those the server took it for, and those it waits for in the Unsent folder); a message that the device still
-//     shows as new although the ledger knows it as delivered is not delivered again, only
-//     marked read or deleted ("Загрузка сообщения 1/1... Сообщение уже доставлено ранее");
+//     those the server took it for, and those it waits for in the Unsent folder); a message
+//     that the device still shows as new although the ledger knows it as delivered is not
+//     delivered again, only marked read or deleted ("Загрузка сообщения 1/1... Сообщение уже
+//     доставлено ранее");
 //   - files appear in the temp folder and in the download folder only once complete (a
 //     download lands in a private staging folder first, a local copy is written under a
 //     temporary name and renamed), so a dropped line never leaves a part of a message where a

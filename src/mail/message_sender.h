@@ -56,8 +56,8 @@ struct SendResult {
 // Sends one voice message by e-mail: a recipient (or several, "a@example.org, b@example.org",
 // split as MailRecipients::split does, in one transaction), a subject, an empty body and the WAV
 // file as the only attachment. The send succeeds when the server takes the message for at least
-// one recipient; those it refused are listed in the result. While `quiet` is on nothing is shown to the user; otherwise failures
-// are shown in message boxes. Texts are cp1251.
+// one recipient; those it refused are listed in the result. While `quiet` is on nothing is
+// shown to the user; otherwise failures are shown in message boxes. Texts are cp1251.
 class MessageSender {
 public:
     virtual ~MessageSender() = default;

@@ -152,7 +152,8 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
     for (const QByteArray& recipient : recipients) {
         if (!MailHeaders::isUsableAddress(recipient)) {
             refusal = refused(SendFailure::InvalidMessage, EINVAL,
-                CP("Недопустимый адрес получателя") + (recipients.size() > 1 ? ' ' + recipient : QByteArray()));
+                CP("Недопустимый адрес получателя")
+                    + (recipients.size() > 1 ? ' ' + recipient : QByteArray()));
             return std::nullopt;
         }
     }
@@ -322,7 +323,8 @@ void SmtpSender::notify(const SendResult& result, bool quiet) const
     // Sent, but not to everyone.
     for (const RecipientRefusal& refusal : result.refusedRecipients) {
         Notifier::current().showMessage(refusal.temporary()
-                ? CP("Сервер временно не принял адрес ") + refusal.address + CP(", сообщение на него не отправлено")
+                ? CP("Сервер временно не принял адрес ") + refusal.address
+                    + CP(", сообщение на него не отправлено")
                 : CP("Адрес ") + refusal.address + CP(" не найден"));
     }
 }
@@ -332,10 +334,12 @@ SendResult SmtpSender::SendMessage(
 {
     const MailWording wording(m_config.subjectTemplate, m_config.bodyTemplate);
     const QString fileName = QFileInfo(wavPath).fileName();
-    const bool compress = m_config.audioFormat != AudioFormat::Wav && EmailAudio::mimeTypeOf(fileName) == "audio/wav";
+    const bool compress
+        = m_config.audioFormat != AudioFormat::Wav && EmailAudio::mimeTypeOf(fileName) == "audio/wav";
     if (wavPath.isEmpty() || (wording.isUsual() && !compress))
         return deliver(address, subject, wavPath, QString(), quiet);
-    std::optional<VoiceMessageFacts> facts = MailWording::factsOfSubject(subject, Cp1251::fromUnicode(fileName));
+    std::optional<VoiceMessageFacts> facts
+        = MailWording::factsOfSubject(subject, Cp1251::fromUnicode(fileName));
     if (!facts)
         return deliver(address, subject, wavPath, QString(), quiet);
     // A voice message sent by hand: compressed and worded as the check's are. When compressing
@@ -344,8 +348,9 @@ SendResult SmtpSender::SendMessage(
     QFile file(wavPath);
     if (compress && file.open(QIODevice::ReadOnly)) {
         if (std::optional<QByteArray> bytes = EmailAudio::encode(file.readAll(), m_config.audioFormat)) {
-            compressed = Compressed { EmailAudio::stemOf(fileName) + EmailAudio::extension(m_config.audioFormat),
-                std::move(*bytes) };
+            compressed
+                = Compressed { EmailAudio::stemOf(fileName) + EmailAudio::extension(m_config.audioFormat),
+                      std::move(*bytes) };
             facts->file = Cp1251::fromUnicode(compressed->name);
         }
     }

@@ -11,13 +11,13 @@ class SendingUi;
 // "us-ascii" (or the body of the wording's template, UTF-8) and the sound file as a base64
 // attachment named after the file (audio/wav; audio/mpeg for ".mp3", audio/ogg for ".opus");
 // From, To (every recipient), Subject, Date and Message-ID fields, the subject and the sender's
-// name as RFC 2047 encoded words when they are not plain ASCII. The greeting name goes out with EHLO (HELO when the
-// server does not know EHLO).
+// name as RFC 2047 encoded words when they are not plain ASCII. The greeting name goes out with
+// EHLO (HELO when the server does not know EHLO).
 //
 // Several recipients go in one transaction, one RCPT TO each; the message goes to those the
 // server takes, and the result lists those it refused. Nothing is sent when an address, the
-// sender's name, the subject or a setting holds a control
-// character (or an address an angle bracket or a space), or when the sender's address is empty:
+// sender's name, the subject or a setting holds a control character (or an address an angle
+// bracket or a space), or when the sender's address is empty:
 // the send fails with SendFailure::InvalidMessage before any connection is made.
 //
 // The transfer runs on a worker thread while SendMessage waits in a local event loop, so the
@@ -50,8 +50,8 @@ public:
         const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet) override;
     // In the wording of the configuration's templates: the body, when there is one, as UTF-8
     // text before the attachment.
-    SendResult SendVoiceMessage(
-        const QByteArray& address, const VoiceMessageFacts& facts, const QString& wavPath, bool quiet) override;
+    SendResult SendVoiceMessage(const QByteArray& address, const VoiceMessageFacts& facts,
+        const QString& wavPath, bool quiet) override;
     // A plain-text e-mail through the same server, checks and notifications.
     SendResult SendText(
         const QByteArray& address, const QByteArray& subject, const QString& body, bool quiet) override;

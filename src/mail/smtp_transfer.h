@@ -10,8 +10,9 @@
 typedef void CURLM;
 
 // One SMTP conversation on the transfer library: connect, greet, secure and log in when asked,
-// send one message (to one recipient or several), disconnect. perform() blocks the calling thread (the sender runs it on a
-// worker thread); abort() may be called from any thread and ends it at once.
+// send one message (to one recipient or several), disconnect. perform() blocks the calling
+// thread (the sender runs it on a worker thread); abort() may be called from any thread and
+// ends it at once.
 class SmtpTransfer {
 public:
     struct Request {

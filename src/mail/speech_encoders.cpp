@@ -1,22 +1,21 @@
 #include "mail/speech_encoders.h"
 
 #include <lame/lame.h>
-#include <opus/opusenc.h>
-
 #include <memory>
+#include <opus/opusenc.h>
 
 namespace SpeechEncoders {
 
 namespace {
 
-constexpr int kMp3Rate = 8000;
-constexpr int kMp3Kbps = 16;
-constexpr int kOpusBitsPerSecond = 12000;
-constexpr int kChunkFrames = 4096;
+    constexpr int kMp3Rate = 8000;
+    constexpr int kMp3Kbps = 16;
+    constexpr int kOpusBitsPerSecond = 12000;
+    constexpr int kChunkFrames = 4096;
 
-struct LameDeleter {
-    void operator()(lame_global_flags* flags) const { lame_close(flags); }
-};
+    struct LameDeleter {
+        void operator()(lame_global_flags* flags) const { lame_close(flags); }
+    };
 
 } // namespace
 
@@ -50,8 +49,8 @@ bool mp3(const std::vector<std::int16_t>& pcm, int sampleRate, QByteArray& out, 
     for (size_t at = 0; at < pcm.size(); at += kChunkFrames) {
         const int n = int(std::min<size_t>(kChunkFrames, pcm.size() - at));
         std::copy(pcm.begin() + qsizetype(at), pcm.begin() + qsizetype(at) + n, chunk.begin());
-        const int written
-            = lame_encode_buffer(lame.get(), chunk.data(), chunk.data(), n, buffer.data(), int(buffer.size()));
+        const int written = lame_encode_buffer(
+            lame.get(), chunk.data(), chunk.data(), n, buffer.data(), int(buffer.size()));
         if (written < 0) {
             error = "lame_encode_buffer failed: " + QByteArray::number(written);
             return false;
@@ -73,23 +72,23 @@ bool mp3(const std::vector<std::int16_t>& pcm, int sampleRate, QByteArray& out, 
 
 namespace {
 
-int writeOgg(void* user, const unsigned char* data, opus_int32 length)
-{
-    static_cast<QByteArray*>(user)->append(reinterpret_cast<const char*>(data), length);
-    return 0;
-}
+    int writeOgg(void* user, const unsigned char* data, opus_int32 length)
+    {
+        static_cast<QByteArray*>(user)->append(reinterpret_cast<const char*>(data), length);
+        return 0;
+    }
 
-int closeOgg(void*)
-{
-    return 0;
-}
+    int closeOgg(void*)
+    {
+        return 0;
+    }
 
-struct CommentsDeleter {
-    void operator()(OggOpusComments* comments) const { ope_comments_destroy(comments); }
-};
-struct EncoderDeleter {
-    void operator()(OggOpusEnc* encoder) const { ope_encoder_destroy(encoder); }
-};
+    struct CommentsDeleter {
+        void operator()(OggOpusComments* comments) const { ope_comments_destroy(comments); }
+    };
+    struct EncoderDeleter {
+        void operator()(OggOpusEnc* encoder) const { ope_encoder_destroy(encoder); }
+    };
 
 } // namespace
 

@@ -37,7 +37,8 @@ std::optional<QString> UnsentQueue::parkedName(
 {
     const QString fileName = Cp1251::toUnicode(messageFileName);
     const QString stemText = EmailAudio::stemOf(fileName);
-    const QString extension = stemText == fileName ? QStringLiteral(".wav") : fileName.mid(stemText.size()).toLower();
+    const QString extension
+        = stemText == fileName ? QStringLiteral(".wav") : fileName.mid(stemText.size()).toLower();
     QByteArray stem = Cp1251::fromUnicode(stemText);
     stem.replace('!', '_');
     if (!safePart(stem) || !safePart(owner) || owner.contains('!') || !safePart(address))

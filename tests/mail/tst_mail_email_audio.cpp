@@ -28,7 +28,8 @@ bool run(const QString& program, const QStringList& args, QByteArray* out = null
 {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
         qWarning().noquote() << program << args.join(' ') << process.readAllStandardError();
         return false;
     }
@@ -115,8 +116,8 @@ private:
     {
         QByteArray out;
         if (!run(m_ffprobe,
-                { "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels:format=duration", "-of",
-                    "json", path },
+                { "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels:format=duration",
+                    "-of", "json", path },
                 &out))
             return {};
         const QJsonObject all = QJsonDocument::fromJson(out).object();
@@ -129,8 +130,8 @@ private:
     {
         QByteArray pcm;
         run(m_ffmpeg,
-            { "-hide_banner", "-nostdin", "-loglevel", "error", "-i", path, "-f", "s16le", "-ac", "1", "-ar", "8000",
-                "-" },
+            { "-hide_banner", "-nostdin", "-loglevel", "error", "-i", path, "-f", "s16le", "-ac", "1", "-ar",
+                "8000", "-" },
             &pcm);
         return pcm;
     }
@@ -167,9 +168,11 @@ private Q_SLOTS:
         QTest::addColumn<double>("minCorrelation");
         // Real decodes of this speech correlate 0.958 (mp3) and 0.970 (opus) with the original;
         // the same decodes shifted by one 20-ms frame 0.88 and 0.89.
-        QTest::newRow("mp3") << AudioFormat::Mp3 << "mp3" << "8000" << 0.93;
+        QTest::newRow("mp3") << AudioFormat::Mp3 << "mp3"
+                             << "8000" << 0.93;
         // Opus always decodes at 48 kHz; the input rate is in its header (below).
-        QTest::newRow("opus") << AudioFormat::Opus << "opus" << "48000" << 0.93;
+        QTest::newRow("opus") << AudioFormat::Opus << "opus"
+                              << "48000" << 0.93;
     }
 
     void decodesAsSet()
@@ -271,7 +274,8 @@ private Q_SLOTS:
         SmtpSender sender(server.config());
         ReportModel report;
         QCOMPARE(
-            ForwardMessage(sender, report, unsent, wavPath, kName, "14:30", "owner@example.org", "25", format).result,
+            ForwardMessage(sender, report, unsent, wavPath, kName, "14:30", "owner@example.org", "25", format)
+                .result,
             ForwardResult::Sent);
         QCOMPARE(UnsentPass(sender, report, unsent).sent, 1);
         QVERIFY(QDir(unsent).entryList(QDir::Files).isEmpty());
@@ -296,8 +300,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("subject");
         QTest::addColumn<QString>("attachment");
         QTest::addColumn<QString>("type");
-        QTest::newRow("voice message") << CP("Голосовое сообщение на ящик 25 в 14:30")
-                                       << QString(kStem) + ".opus" << "audio/ogg";
+        QTest::newRow("voice message")
+            << CP("Голосовое сообщение на ящик 25 в 14:30") << QString(kStem) + ".opus"
+            << "audio/ogg";
         QTest::newRow("test message") << CP("Проверка настроек e-mail") << QString(kName) << "audio/wav";
     }
 
@@ -333,8 +338,8 @@ private Q_SLOTS:
         QVERIFY2(server.start(), qPrintable(server.error()));
         SmtpSender sender(server.config());
         ReportModel report;
-        const ForwardOutcome outcome = ForwardMessage(sender, report, m_dir.filePath("Unsent-broken"), wavPath, kName,
-            "14:30", "owner@example.org", "25", AudioFormat::Mp3);
+        const ForwardOutcome outcome = ForwardMessage(sender, report, m_dir.filePath("Unsent-broken"),
+            wavPath, kName, "14:30", "owner@example.org", "25", AudioFormat::Mp3);
         QCOMPARE(outcome.result, ForwardResult::Sent);
         QCOMPARE(report.lines(),
             QByteArrayList({ CP("Не удалось сжать сообщение ") + kName

@@ -87,7 +87,8 @@ private Q_SLOTS:
         SmtpSender sender(server.config());
         ReportModel report;
         const ForwardResult result
-            = ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25").result;
+            = ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25")
+                  .result;
         QCOMPARE(result, ForwardResult::Sent);
         QCOMPARE(report.lines(), QByteArrayList { sendingLine("owner@example.org", "OK") });
         const QList<SmtpTestServer::Mail> mails = server.messages();
@@ -167,10 +168,12 @@ private Q_SLOTS:
         SmtpSender sender(downConfig());
         ReportModel report;
         QCOMPARE(
-            ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25").result,
+            ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25")
+                .result,
             ForwardResult::Parked);
         QCOMPARE(
-            ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25").result,
+            ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25")
+                .result,
             ForwardResult::Parked);
         QCOMPARE(allEntries(m_unsent), QStringList { "070315143005-1m00s-ABC!25!owner@example.org.wav" });
         QCOMPARE(report.lines().last(), parkedLine());
@@ -184,11 +187,13 @@ private Q_SLOTS:
         {
             SmtpSender sender(downConfig());
             ReportModel report;
-            QCOMPARE(ForwardMessage(
-                         sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25").result,
+            QCOMPARE(
+                ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25")
+                    .result,
                 ForwardResult::Parked);
             QCOMPARE(ForwardMessage(sender, report, m_unsent, secondPath, "070316091500-0m05s-XYZ.wav",
-                         "9:15", "a!b@example.org", "31").result,
+                         "9:15", "a!b@example.org", "31")
+                         .result,
                 ForwardResult::Parked);
         }
         const QStringList parked { "070315143005-1m00s-ABC!25!owner@example.org.wav",

@@ -93,6 +93,8 @@ private Q_SLOTS:
         QTest::newRow("empty pieces") << QByteArray(";a@example.org,, ;b@example.org;")
                                       << QByteArrayList { "a@example.org", "b@example.org" };
         QTest::newRow("nothing") << QByteArray(" ; ") << QByteArrayList();
+        QTest::newRow("named twice") << QByteArray("a@example.org; b@example.org, A@Example.org")
+                                     << QByteArrayList { "a@example.org", "b@example.org" };
         // A space inside an address is not a separator: the send refuses that address.
         QTest::newRow("space inside") << QByteArray("a b@example.org, c@example.org")
                                       << QByteArrayList { "a b@example.org", "c@example.org" };
@@ -123,8 +125,10 @@ private Q_SLOTS:
             QStringList({ "RCPT a@example.org", "RCPT b@example.org" }));
         const QList<SmtpTestServer::Mail> mails = server.messages();
         QCOMPARE(mails.size(), 1);
-        QCOMPARE(strings(mails[0].summary["rcpt_tos"].toArray()), QStringList({ "a@example.org", "b@example.org" }));
-        QCOMPARE(strings(mails[0].summary["to"].toArray()), QStringList({ "a@example.org", "b@example.org" }));
+        QCOMPARE(strings(mails[0].summary["rcpt_tos"].toArray()),
+            QStringList({ "a@example.org", "b@example.org" }));
+        QCOMPARE(
+            strings(mails[0].summary["to"].toArray()), QStringList({ "a@example.org", "b@example.org" }));
         QCOMPARE(mails[0].summary["defects"].toArray(), QJsonArray());
         QVERIFY(mails[0].parts.value(1) == m_wav);
     }
@@ -143,10 +147,12 @@ private Q_SLOTS:
         QTest::newRow("one refused for now")
             << QStringList { "a@example.org=451" } << true << QByteArrayList { "a@example.org 451" }
             << QStringList { "b@example.org" }
-            << QByteArrayList { CP("Сервер временно не принял адрес a@example.org, сообщение на него не отправлено") };
+            << QByteArrayList { CP(
+                   "Сервер временно не принял адрес a@example.org, сообщение на него не отправлено") };
         // Nobody takes it: a failed send, reported for the first address as with one recipient.
         QTest::newRow("all refused") << QStringList { "a@example.org=550", "b@example.org=451" } << false
-                                     << QByteArrayList { "a@example.org 550", "b@example.org 451" } << QStringList()
+                                     << QByteArrayList { "a@example.org 550", "b@example.org 451" }
+                                     << QStringList()
                                      << QByteArrayList { CP("Адрес a@example.org не найден") };
     }
 
@@ -162,7 +168,8 @@ private Q_SLOTS:
         QVERIFY2(server.start(), qPrintable(server.error()));
         CaptureNotifier notes;
         SmtpSender sender(server.config());
-        const SendResult result = sender.SendMessage("a@example.org, b@example.org", "Test", m_wavPath, false);
+        const SendResult result
+            = sender.SendMessage("a@example.org, b@example.org", "Test", m_wavPath, false);
         QCOMPARE(result.ok, ok);
         QByteArrayList got;
         for (const RecipientRefusal& refusal : result.refusedRecipients)
@@ -185,7 +192,8 @@ private Q_SLOTS:
         SmtpTestServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
         SmtpSender sender(server.config());
-        const SendResult result = sender.SendMessage("a@example.org, b c@example.org", "Test", m_wavPath, true);
+        const SendResult result
+            = sender.SendMessage("a@example.org, b c@example.org", "Test", m_wavPath, true);
         QVERIFY(!result.ok);
         QCOMPARE(result.failure, SendFailure::InvalidMessage);
         QCOMPARE(result.errorText, CP("Недопустимый адрес получателя b c@example.org"));
@@ -232,7 +240,8 @@ private Q_SLOTS:
             << QByteArrayList { sendingLine("a@example.org, b@example.org, c@example.org", "OK"),
                    CP("Адрес b@example.org временно не принят сервером: Ошибка 451"),
                    CP("Адрес c@example.org временно не принят сервером: Ошибка 451"),
-                   CP("Cooбщение для b@example.org, c@example.org помещено в папку \\Unsent и будет отправлено "
+                   CP("Cooбщение для b@example.org, c@example.org помещено в папку \\Unsent и будет "
+                      "отправлено "
                       "позже.") }
             << QStringList { QString(kStem) + "!25!b@example.org,c@example.org.wav",
                    QString(kStem) + "!25!c@example.org.wav", "" }
@@ -292,7 +301,8 @@ private Q_SLOTS:
     void unsentPassReportsRecipients()
     {
         QVERIFY(QDir().mkpath(m_unsent));
-        QVERIFY(QFile::copy(m_wavPath, m_unsent + kStem + "!25!a@example.org,b@example.org,c@example.org.wav"));
+        QVERIFY(
+            QFile::copy(m_wavPath, m_unsent + kStem + "!25!a@example.org,b@example.org,c@example.org.wav"));
         SmtpTestServer server(refusingRecipients({ "b@example.org=550", "c@example.org=451" }));
         QVERIFY2(server.start(), qPrintable(server.error()));
         SmtpSender sender(server.config());

@@ -42,20 +42,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("filled");
-        QTest::newRow("every field") << "{owner}|{date}|{time}|{when}|{duration}|{file}|{device}"
-                                     << QByteArray(kName)
-                                     << "25|15.03.2007|14:30|15.03.2007 14:30|1:05|070315143005-1m05s-77.wav|LX3106";
-        QTest::newRow("repeated, with text around") << QString::fromUtf8("Ящик {owner}: {duration} ({owner})")
-                                                    << QByteArray(kName) << QString::fromUtf8("Ящик 25: 1:05 (25)");
+        QTest::newRow("every field")
+            << "{owner}|{date}|{time}|{when}|{duration}|{file}|{device}" << QByteArray(kName)
+            << "25|15.03.2007|14:30|15.03.2007 14:30|1:05|070315143005-1m05s-77.wav|LX3106";
+        QTest::newRow("repeated, with text around")
+            << QString::fromUtf8("Ящик {owner}: {duration} ({owner})") << QByteArray(kName)
+            << QString::fromUtf8("Ящик 25: 1:05 (25)");
         // Only known fields are replaced; other braces stay as written.
-        QTest::newRow("unknown field and lone braces") << "{caller} {owner} {} { owner} {" << QByteArray(kName)
-                                                       << "{caller} 25 {} { owner} {";
+        QTest::newRow("unknown field and lone braces")
+            << "{caller} {owner} {} { owner} {" << QByteArray(kName) << "{caller} 25 {} { owner} {";
         // A name without time stamp and length (a descriptor that could not be read).
-        QTest::newRow("name without time stamp") << "{date}|{time}|{duration}"
-                                                 << QByteArray("message-25-5001-261213030455.wav")
-                                                 << QString::fromUtf8("<Неизвестная дата>||0:00");
-        QTest::newRow("impossible date") << "{date}|{time}|{duration}" << QByteArray("071315143005-0m09s-77.wav")
-                                         << QString::fromUtf8("<Неизвестная дата>||0:09");
+        QTest::newRow("name without time stamp")
+            << "{date}|{time}|{duration}" << QByteArray("message-25-5001-261213030455.wav")
+            << QString::fromUtf8("<Неизвестная дата>||0:00");
+        QTest::newRow("impossible date")
+            << "{date}|{time}|{duration}" << QByteArray("071315143005-0m09s-77.wav")
+            << QString::fromUtf8("<Неизвестная дата>||0:09");
     }
 
     void fill()
@@ -85,10 +87,10 @@ private Q_SLOTS:
         QTest::newRow("empty field") << "{}" << QString::fromUtf8("Неизвестное поле {}")
                                      << QString::fromUtf8("Неизвестное поле {}");
         QTest::newRow("line break") << "{owner}\n{when}"
-                                    << QString::fromUtf8("Тема письма не может содержать перевод строки") << QString();
-        QTest::newRow("carriage return") << "a\rb"
-                                         << QString::fromUtf8("Тема письма не может содержать перевод строки")
-                                         << QString();
+                                    << QString::fromUtf8("Тема письма не может содержать перевод строки")
+                                    << QString();
+        QTest::newRow("carriage return")
+            << "a\rb" << QString::fromUtf8("Тема письма не может содержать перевод строки") << QString();
     }
 
     void problems()
@@ -126,7 +128,8 @@ private Q_SLOTS:
                                << QByteArray("9:15");
         QTest::newRow("another day") << CP("Голосовое сообщение на ящик 301 в 15.03.2007 14:30") << true
                                      << QByteArray("301") << QByteArray("15.03.2007 14:30");
-        QTest::newRow("test message") << CP("Проверка настроек e-mail") << false << QByteArray() << QByteArray();
+        QTest::newRow("test message")
+            << CP("Проверка настроек e-mail") << false << QByteArray() << QByteArray();
     }
 
     void factsOfSubject()
@@ -152,10 +155,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("body");
         QTest::newRow("forwarding") << 0 << QString::fromUtf8("Ящик 25: новое сообщение 1:05")
-                                    << QString::fromUtf8("Сообщение от 15.03.2007 14:30 на LX3106.\nФайл: ") + kName;
-        QTest::newRow("usual subject") << 1 << QString::fromUtf8("Ящик 25: новое сообщение 1:05")
-                                       << QString::fromUtf8("Сообщение от 15.03.2007 14:30 на LX3106.\nФайл: ")
+                                    << QString::fromUtf8("Сообщение от 15.03.2007 14:30 на LX3106.\nФайл: ")
                 + kName;
+        QTest::newRow("usual subject")
+            << 1 << QString::fromUtf8("Ящик 25: новое сообщение 1:05")
+            << QString::fromUtf8("Сообщение от 15.03.2007 14:30 на LX3106.\nФайл: ") + kName;
         QTest::newRow("other subject") << 2 << QString::fromUtf8("Проверка настроек e-mail") << QString();
     }
 
@@ -174,8 +178,8 @@ private Q_SLOTS:
         body.replace(QStringLiteral("LX3106"), Cp1251::toUnicode(currentModel().Caption()));
         if (route == 0) {
             ReportModel report;
-            QCOMPARE(ForwardMessage(sender, report, m_dir.filePath("Unsent"), m_wavPath, kName, "15.03.2007 14:30",
-                         "owner@example.org", "25")
+            QCOMPARE(ForwardMessage(sender, report, m_dir.filePath("Unsent"), m_wavPath, kName,
+                         "15.03.2007 14:30", "owner@example.org", "25")
                          .result,
                 ForwardResult::Sent);
         } else {
@@ -190,7 +194,8 @@ private Q_SLOTS:
         QCOMPARE(mail["defects"].toArray(), QJsonArray());
         const QJsonObject text = mail["parts"].toArray()[0].toObject();
         QCOMPARE(text["content_type"].toString(), QStringLiteral("text/plain"));
-        QCOMPARE(text["charset"].toString(), body.isEmpty() ? QStringLiteral("us-ascii") : QStringLiteral("utf-8"));
+        QCOMPARE(text["charset"].toString(),
+            body.isEmpty() ? QStringLiteral("us-ascii") : QStringLiteral("utf-8"));
         QCOMPARE(QString::fromUtf8(mails[0].parts.value(0)), body);
         QCOMPARE(mail["parts"].toArray()[1].toObject()["filename"].toString(), QString(kName));
     }

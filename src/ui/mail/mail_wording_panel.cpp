@@ -87,5 +87,6 @@ void MailWordingPanel::updatePreview()
     const MailWording wording(subjectTemplate(), bodyTemplate());
     const VoiceMessageFacts sample = MailWording::sampleFacts();
     const QString body = wording.body(sample);
-    lbl_Preview->setText(Cp1251::toUnicode(wording.subject(sample)) + (body.isEmpty() ? QString() : U("\n\n") + body));
+    lbl_Preview->setText(
+        Cp1251::toUnicode(wording.subject(sample)) + (body.isEmpty() ? QString() : U("\n\n") + body));
 }

@@ -4,11 +4,11 @@
 #include "mail/email_audio.h"
 #include "mail/secret_store.h"
 #include "mail/smtp_sender.h"
-#include "ui/mail/sending_email_window.h"
 #include "model/cp1251.h"
 #include "ui/kit/dialog_notifier.h"
 #include "ui/kit/modal_seam.h"
 #include "ui/mail/mail_wording_panel.h"
+#include "ui/mail/sending_email_window.h"
 
 #include <QComboBox>
 #include <QDataStream>
@@ -18,8 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 

@@ -28,9 +28,9 @@ namespace {
 bool sameConfig(const SmtpConfig& a, const SmtpConfig& b)
 {
     return a.host == b.host && a.port == b.port && a.userID == b.userID && a.fromName == b.fromName
-        && a.fromAddress == b.fromAddress && a.security == b.security && a.login == b.login && a.caFile == b.caFile
-        && a.timeoutMs == b.timeoutMs && a.subjectTemplate == b.subjectTemplate && a.bodyTemplate == b.bodyTemplate
-        && a.audioFormat == b.audioFormat;
+        && a.fromAddress == b.fromAddress && a.security == b.security && a.login == b.login
+        && a.caFile == b.caFile && a.timeoutMs == b.timeoutMs && a.subjectTemplate == b.subjectTemplate
+        && a.bodyTemplate == b.bodyTemplate && a.audioFormat == b.audioFormat;
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "core/stored_settings.h"
 #include "mail/secret_store.h"
-#include "ui/mail/auto_mode_settings_dialog.h"
-#include "ui/mail/sending_email_window.h"
-#include "ui/mail/mail_wording_panel.h"
-#include "ui/mail/smtp_settings_dialog.h"
-#include "ui/kit/dialog_notifier.h"
 #include "shell_fixture.h"
 #include "support/smtp_test_server.h"
+#include "ui/kit/dialog_notifier.h"
+#include "ui/mail/auto_mode_settings_dialog.h"
+#include "ui/mail/mail_wording_panel.h"
+#include "ui/mail/sending_email_window.h"
+#include "ui/mail/smtp_settings_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,7 +129,9 @@ private Q_SLOTS:
             refused = dialog.result() != QDialog::Accepted;
             wording.me_SubjectTemplate->setText(U("Ящик {owner}: {duration}"));
             wording.me_BodyTemplate->setPlainText(U("Файл {file}"));
-            [&] { QCOMPARE(wording.lbl_Preview->text(), U("Ящик 25: 1:00\n\nФайл 070315143005-1m00s-77.wav")); }();
+            [&] {
+                QCOMPARE(wording.lbl_Preview->text(), U("Ящик 25: 1:00\n\nФайл 070315143005-1m00s-77.wav"));
+            }();
             return int(QDialog::Accepted);
         });
         script.answer(QDialog::Accepted); // the error box
