@@ -93,6 +93,9 @@ void StoredSettings::readStartupValues(const ConfigRowChooser& chooseConfigRow, 
     m_smtpLogin = textOrDefault(key, SettingName::SMTPLogin, QByteArray());
     m_alertAfterFailedChecks = integerOrDefault(key, SettingName::AlertAfterFailedChecks, 3);
     m_alertAddress = textOrDefault(key, SettingName::AlertAddress, QByteArray());
+    m_emailSubjectTemplate = stringOrDefault(key, SettingName::EmailSubjectTemplate, QString());
+    m_emailBodyTemplate = stringOrDefault(key, SettingName::EmailBodyTemplate, QString());
+    m_emailAudioFormat = stringOrDefault(key, SettingName::EmailAudioFormat, QStringLiteral("wav"));
 }
 
 void StoredSettings::readAll(const ConfigRowChooser& chooseConfigRow)
@@ -187,4 +190,16 @@ void StoredSettings::setAlertAfterFailedChecks(qint32 value)
 void StoredSettings::setAlertAddress(const QByteArray& value)
 {
     storeString(SettingName::AlertAddress, Cp1251::toUnicode(m_alertAddress = value));
+}
+void StoredSettings::setEmailSubjectTemplate(const QString& value)
+{
+    storeString(SettingName::EmailSubjectTemplate, m_emailSubjectTemplate = value);
+}
+void StoredSettings::setEmailBodyTemplate(const QString& value)
+{
+    storeString(SettingName::EmailBodyTemplate, m_emailBodyTemplate = value);
+}
+void StoredSettings::setEmailAudioFormat(const QString& value)
+{
+    storeString(SettingName::EmailAudioFormat, m_emailAudioFormat = value);
 }

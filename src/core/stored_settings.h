@@ -24,6 +24,11 @@ inline constexpr char SMTPSecurity[] = "SMTPSecurity";
 inline constexpr char SMTPLogin[] = "SMTPLogin";
 inline constexpr char AlertAfterFailedChecks[] = "AlertAfterFailedChecks";
 inline constexpr char AlertAddress[] = "AlertAddress";
+// The wording of voice-message e-mails; empty: the usual subject and an empty body.
+inline constexpr char EmailSubjectTemplate[] = "EmailSubjectTemplate";
+inline constexpr char EmailBodyTemplate[] = "EmailBodyTemplate";
+// The sound format of e-mailed messages: "wav" (default), "mp3" or "opus".
+inline constexpr char EmailAudioFormat[] = "EmailAudioFormat";
 // 1: the device console's log-in always waits its whole time limit (see DeviceLink).
 inline constexpr char ConsoleStrictWaits[] = "ConsoleStrictWaits";
 } // namespace SettingName
@@ -60,7 +65,9 @@ public:
     // "SMTPPort", "SMTPUserID", "SMTPFromName", "SMTPFromAddress", "AutoModeOn",
     // "AutoModeIntervalMin", "AutoModeBase", "AutoModeLogOn", "AutoModeLog" (default
     // "lxmlog.txt" in `workingDir`), then "SMTPSecurity" and "SMTPLogin", and last the alert
-    // values "AlertAfterFailedChecks" (default 3) and "AlertAddress" (default empty).
+    // values "AlertAfterFailedChecks" (default 3) and "AlertAddress" (default empty), then the
+    // wording "EmailSubjectTemplate" and "EmailBodyTemplate" (default empty) and
+    // "EmailAudioFormat" (default "wav").
     void readStartupValues(const ConfigRowChooser& chooseConfigRow, const QString& workingDir);
     // Both steps in order, with the current working directory.
     void readAll(const ConfigRowChooser& chooseConfigRow);
@@ -84,6 +91,10 @@ public:
     // Failed checks in a row after which an alert e-mail goes out; 0: never.
     qint32 alertAfterFailedChecks() const { return m_alertAfterFailedChecks; }
     const QByteArray& alertAddress() const { return m_alertAddress; }
+    // Templates of a voice-message e-mail (see MailWording); any text, kept as it is.
+    const QString& emailSubjectTemplate() const { return m_emailSubjectTemplate; }
+    const QString& emailBodyTemplate() const { return m_emailBodyTemplate; }
+    const QString& emailAudioFormat() const { return m_emailAudioFormat; }
 
     // Each setter keeps the value and writes it at once.
     void setComPort(qint32 value);
@@ -104,6 +115,9 @@ public:
     void setSmtpLogin(const QByteArray& value);
     void setAlertAfterFailedChecks(qint32 value);
     void setAlertAddress(const QByteArray& value);
+    void setEmailSubjectTemplate(const QString& value);
+    void setEmailBodyTemplate(const QString& value);
+    void setEmailAudioFormat(const QString& value);
 
 private:
     void storeInteger(const char* name, qint32 value);
@@ -129,4 +143,7 @@ private:
     QByteArray m_smtpLogin;
     qint32 m_alertAfterFailedChecks = 3;
     QByteArray m_alertAddress;
+    QString m_emailSubjectTemplate;
+    QString m_emailBodyTemplate;
+    QString m_emailAudioFormat = QStringLiteral("wav");
 };

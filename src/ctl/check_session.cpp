@@ -118,6 +118,7 @@ int CheckSession::open(const QString& command, QStringList args)
     m_check->setHealthMonitor(m_health.get());
     m_ledger = std::make_unique<DeliveryLedger>(DeliveryLedger::defaultPath());
     m_check->setLedger(m_ledger.get());
+    m_check->setAudioFormat(EmailAudio::fromSetting(m_settings.emailAudioFormat()));
     return -1;
 }
 

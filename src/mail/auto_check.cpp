@@ -111,6 +111,7 @@ CheckResult AutoCheck::run(LX_MAILACCESS_BASE& base, const QString& basePath)
     MailboxPass pass(m_device, m_sender, report, m_tempFolder, m_unsentFolder);
     pass.setClock(m_now);
     pass.setLedger(m_ledger);
+    pass.setAudioFormat(m_audioFormat);
     pass.setStopRequested([this] { return m_stop; });
 
     // The device stays this check's own from the first mailbox to the last.

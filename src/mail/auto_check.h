@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/email_audio.h"
 #include "mail/forwarding.h"
 #include "mail/mailbox_pass.h"
 
@@ -71,6 +72,8 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // The delivery ledger of the passes; null (the default) keeps none. Not owned.
     void setLedger(DeliveryLedger* ledger) { m_ledger = ledger; }
+    // The sound format of forwarded messages ("EmailAudioFormat"); WAV by default.
+    void setAudioFormat(AudioFormat format) { m_audioFormat = format; }
     // How long the check waits for a device in use (tests shorten it).
     void setDeviceWaitMs(int ms) { m_deviceWaitMs = ms; }
     // Aborts the running send (SmtpSender::abort); called by stop().
@@ -98,6 +101,7 @@ private:
     std::function<void()> m_abortSend;
     HealthMonitor* m_health = nullptr;
     DeliveryLedger* m_ledger = nullptr;
+    AudioFormat m_audioFormat = AudioFormat::Wav;
     int m_deviceWaitMs;
     DeviceLock* m_deviceLock = nullptr; // while run() holds or waits for it
     bool m_running = false;

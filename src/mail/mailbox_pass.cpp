@@ -4,11 +4,12 @@
 #include "link/mailbox_device.h"
 #include "mail/delivery_ledger.h"
 #include "mail/forwarding.h"
-#include "tables/lx_table_mailaccess.h"
+#include "mail/mail_recipients.h"
 #include "mail/report.h"
 #include "model/cp1251.h"
 #include "model/lx_error.h"
 #include "model/lx_message.h"
+#include "tables/lx_table_mailaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,14 +280,19 @@ MailboxPassResult MailboxPass::run(LX_TABLE_MAILACCESS& mailbox)
             remember(DeliveryLedger::Kind::Saved, ownerValue, message.descriptor, folderText);
         }
         if (forward) {
-            const ForwardResult sent = ForwardMessage(m_sender, m_report, m_unsentFolder, tempPath,
-                name.fileName, name.dateText, address, ownerValue);
-            if (sent != ForwardResult::Sent)
+            const ForwardOutcome sent = ForwardMessage(m_sender, m_report, m_unsentFolder, tempPath,
+                name.fileName, name.dateText, address, ownerValue, m_audioFormat);
+            if (!sent.complete())
                 ++result.failures;
-            if (sent != ForwardResult::NotKept) {
+            if (sent.result != ForwardResult::NotKept) {
                 kept = true;
-                remember(sent == ForwardResult::Sent ? DeliveryLedger::Kind::Sent : DeliveryLedger::Kind::Parked,
-                    ownerValue, message.descriptor, address);
+                // Who got it, and for whom it waits in the Unsent folder.
+                if (!sent.sentTo.isEmpty())
+                    remember(DeliveryLedger::Kind::Sent, ownerValue, message.descriptor,
+                        MailRecipients::shown(sent.sentTo));
+                if (!sent.parkedFor.isEmpty())
+                    remember(DeliveryLedger::Kind::Parked, ownerValue, message.descriptor,
+                        MailRecipients::shown(sent.parkedFor));
             }
         }
         if (kept) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/delivery_ledger.h"
+#include "mail/email_audio.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -50,9 +51,11 @@ struct MailboxPassResult {
 //     where each message is again found by its descriptor. A message kept nowhere stays new on
 //     the device and the report says so. A refused " setp " or " del " is a failed step with a
 //     line of its own ("Сообщение <file name> не удалено из устройства: Ошибка 3");
-//   - every delivery is written into the delivery ledger; a message that the device still
-//     shows as new although the ledger knows it as delivered is not delivered again, only
-//     marked read or deleted ("Загрузка сообщения 1/1... Сообщение уже доставлено ранее");
+//   - every delivery is written into the delivery ledger (for a message with several recipients:
+//     those the server took it for, and those it waits for in the Unsent folder); a message
+//     that the device still shows as new although the ledger knows it as delivered is not
+//     delivered again, only marked read or deleted ("Загрузка сообщения 1/1... Сообщение уже
+//     доставлено ранее");
 //   - files appear in the temp folder and in the download folder only once complete (a
 //     download lands in a private staging folder first, a local copy is written under a
 //     temporary name and renamed), so a dropped line never leaves a part of a message where a
@@ -74,6 +77,8 @@ public:
     void setStopRequested(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
     // Where deliveries are recorded and looked up; null (the default) keeps no ledger. Not owned.
     void setLedger(DeliveryLedger* ledger) { m_ledger = ledger; }
+    // The sound format of forwarded messages (ForwardMessage); the local copy stays WAV.
+    void setAudioFormat(AudioFormat format) { m_audioFormat = format; }
     // The clock of the fallback names and of "today" in the e-mail subject (tests fix it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
@@ -105,6 +110,7 @@ private:
     QString m_tempFolder; // ends in "/"
     QString m_unsentFolder; // ends in "/"
     DeliveryLedger* m_ledger = nullptr;
+    AudioFormat m_audioFormat = AudioFormat::Wav;
     std::function<bool()> m_stopRequested;
     std::function<QDateTime()> m_now;
 };

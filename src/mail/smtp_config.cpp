@@ -12,5 +12,8 @@ SmtpConfig SmtpConfig::fromSettings(const StoredSettings& settings)
     config.fromAddress = settings.smtpFromAddress();
     config.security = settings.smtpSecurity();
     config.login = settings.smtpLogin();
+    config.subjectTemplate = settings.emailSubjectTemplate();
+    config.bodyTemplate = settings.emailBodyTemplate();
+    config.audioFormat = EmailAudio::fromSetting(settings.emailAudioFormat());
     return config;
 }

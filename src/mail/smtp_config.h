@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/email_audio.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,6 +23,12 @@ struct SmtpConfig {
     QString caFile;
     // Waiting for the connection, for each answer of the server and for the transfer to move.
     int timeoutMs = 60000;
+    // The wording of voice messages ("EmailSubjectTemplate", "EmailBodyTemplate"; MailWording).
+    QString subjectTemplate;
+    QString bodyTemplate;
+    // The sound format of voice messages sent by hand ("EmailAudioFormat"); the check compresses
+    // its messages before they reach the sender.
+    AudioFormat audioFormat = AudioFormat::Wav;
 
     static SmtpConfig fromSettings(const StoredSettings& settings);
 };

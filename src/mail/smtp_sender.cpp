@@ -1,6 +1,8 @@
 #include "mail/smtp_sender.h"
 
+#include "mail/email_audio.h"
 #include "mail/mail_headers.h"
+#include "mail/mail_recipients.h"
 #include "mail/secret_store.h"
 #include "mail/sending_ui.h"
 #include "model/cp1251.h"
@@ -49,7 +51,7 @@ bool parseHost(const QString& host, QByteArray& urlHost)
 
 SendResult refused(SendFailure failure, int errorNumber, const QByteArray& text)
 {
-    return { false, errorNumber, failure, text, {} };
+    return { false, errorNumber, failure, text, {}, {} };
 }
 
 SendFailure classify(const SmtpTransfer::Outcome& outcome)
@@ -144,10 +146,17 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
         return invalid("Недопустимый адрес отправителя");
     if (MailHeaders::hasControl(m_config.fromName))
         return invalid("Недопустимые символы в имени отправителя");
-    if (address.isEmpty())
+    const QByteArrayList recipients = MailRecipients::split(address);
+    if (recipients.isEmpty())
         return invalid("Не указан адрес получателя");
-    if (!MailHeaders::isUsableAddress(address))
-        return invalid("Недопустимый адрес получателя");
+    for (const QByteArray& recipient : recipients) {
+        if (!MailHeaders::isUsableAddress(recipient)) {
+            refusal = refused(SendFailure::InvalidMessage, EINVAL,
+                CP("Недопустимый адрес получателя")
+                    + (recipients.size() > 1 ? ' ' + recipient : QByteArray()));
+            return std::nullopt;
+        }
+    }
     if (MailHeaders::hasControl(subject))
         return invalid("Недопустимые символы в теме сообщения");
 
@@ -165,6 +174,7 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
             return std::nullopt;
         }
         request.attachmentDisposition = MailHeaders::attachmentDisposition(QFileInfo(wavPath).fileName());
+        request.attachmentType = EmailAudio::mimeTypeOf(wavPath);
     }
 
     // The log-in: with the keyring's password when it has one; otherwise the login goes into the
@@ -188,13 +198,17 @@ std::optional<SmtpTransfer::Request> SmtpSender::prepare(
     request.startTls = m_config.security == SmtpConfig::StartTls;
     request.caFile = QFile::encodeName(m_config.caFile);
     const QByteArray from = Cp1251::toUnicode(m_config.fromAddress).toUtf8();
-    const QByteArray to = Cp1251::toUnicode(address).toUtf8();
     request.mailFrom = '<' + from + '>';
-    request.rcptTo = '<' + to + '>';
+    QByteArrayList to;
+    for (const QByteArray& recipient : recipients) {
+        to.append('<' + Cp1251::toUnicode(recipient).toUtf8() + '>');
+        request.rcptTo.append(to.last());
+    }
+    request.allowRecipientFailures = recipients.size() > 1;
     request.headers = {
         MailHeaders::dateField(QDateTime::currentDateTime()),
         MailHeaders::fromField(Cp1251::toUnicode(m_config.fromName), from),
-        "To: <" + to + '>',
+        "To: " + to.join(", "),
         "Subject: " + MailHeaders::unstructured(Cp1251::toUnicode(subject)),
         MailHeaders::messageIdField(from),
     };
@@ -234,10 +248,19 @@ SmtpTransfer::Outcome SmtpSender::runTransfer(const SmtpTransfer::Request& reque
     return outcome;
 }
 
-SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QByteArray& address) const
+SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QByteArrayList& recipients) const
 {
-    if (outcome.code == CURLE_OK && !outcome.aborted)
-        return SendResult::success();
+    QList<RecipientRefusal> refusals;
+    for (qsizetype i = 0; i < outcome.recipientReplies.size() && i < recipients.size(); ++i) {
+        const int code = outcome.recipientReplies[i];
+        if (code >= 400)
+            refusals.append({ recipients[i], code });
+    }
+    if (outcome.code == CURLE_OK && !outcome.aborted) {
+        SendResult result = SendResult::success();
+        result.refusedRecipients = refusals;
+        return result;
+    }
     SendResult result;
     result.failure = classify(outcome);
     if (outcome.osErrno != 0)
@@ -259,7 +282,8 @@ SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QBy
         result.errorText = CP("Сервер не принял имя пользователя ") + m_config.userID;
         break;
     case SendFailure::RecipientRefused:
-        result.errorText = CP("Адрес ") + address + CP(" не найден");
+        result.errorText = CP("Адрес ") + recipients.value(0) + CP(" не найден");
+        result.refusedRecipients = refusals;
         break;
     case SendFailure::SenderRefused:
         result.errorText = CP("Сервер не принял адрес отправителя ") + m_config.fromAddress;
@@ -290,15 +314,55 @@ SendResult SmtpSender::interpret(const SmtpTransfer::Outcome& outcome, const QBy
 
 void SmtpSender::notify(const SendResult& result, bool quiet) const
 {
-    if (quiet || result.ok || result.failure == SendFailure::Aborted)
+    if (quiet || result.failure == SendFailure::Aborted)
         return;
-    Notifier::current().showMessage(result.errorText);
+    if (!result.ok) {
+        Notifier::current().showMessage(result.errorText);
+        return;
+    }
+    // Sent, but not to everyone.
+    for (const RecipientRefusal& refusal : result.refusedRecipients) {
+        Notifier::current().showMessage(refusal.temporary()
+                ? CP("Сервер временно не принял адрес ") + refusal.address
+                    + CP(", сообщение на него не отправлено")
+                : CP("Адрес ") + refusal.address + CP(" не найден"));
+    }
 }
 
 SendResult SmtpSender::SendMessage(
     const QByteArray& address, const QByteArray& subject, const QString& wavPath, bool quiet)
 {
-    return deliver(address, subject, wavPath, QString(), quiet);
+    const MailWording wording(m_config.subjectTemplate, m_config.bodyTemplate);
+    const QString fileName = QFileInfo(wavPath).fileName();
+    const bool compress
+        = m_config.audioFormat != AudioFormat::Wav && EmailAudio::mimeTypeOf(fileName) == "audio/wav";
+    if (wavPath.isEmpty() || (wording.isUsual() && !compress))
+        return deliver(address, subject, wavPath, QString(), quiet);
+    std::optional<VoiceMessageFacts> facts
+        = MailWording::factsOfSubject(subject, Cp1251::fromUnicode(fileName));
+    if (!facts)
+        return deliver(address, subject, wavPath, QString(), quiet);
+    // A voice message sent by hand: compressed and worded as the check's are. When compressing
+    // fails, the WAV goes as it is.
+    std::optional<Compressed> compressed;
+    QFile file(wavPath);
+    if (compress && file.open(QIODevice::ReadOnly)) {
+        if (std::optional<QByteArray> bytes = EmailAudio::encode(file.readAll(), m_config.audioFormat)) {
+            compressed
+                = Compressed { EmailAudio::stemOf(fileName) + EmailAudio::extension(m_config.audioFormat),
+                      std::move(*bytes) };
+            facts->file = Cp1251::fromUnicode(compressed->name);
+        }
+    }
+    return deliver(address, wording.subject(*facts), wavPath, wording.body(*facts), quiet,
+        compressed ? &*compressed : nullptr);
+}
+
+SendResult SmtpSender::SendVoiceMessage(
+    const QByteArray& address, const VoiceMessageFacts& facts, const QString& wavPath, bool quiet)
+{
+    const MailWording wording(m_config.subjectTemplate, m_config.bodyTemplate);
+    return deliver(address, wording.subject(facts), wavPath, wording.body(facts), quiet);
 }
 
 SendResult SmtpSender::SendText(const QByteArray& address, const QByteArray& subject, const QString& body, bool quiet)
@@ -307,7 +371,7 @@ SendResult SmtpSender::SendText(const QByteArray& address, const QByteArray& sub
 }
 
 SendResult SmtpSender::deliver(const QByteArray& address, const QByteArray& subject, const QString& wavPath,
-    const QString& body, bool quiet)
+    const QString& body, bool quiet, const Compressed* compressed)
 {
     if (m_busy) {
         const SendResult busy
@@ -329,14 +393,20 @@ SendResult SmtpSender::deliver(const QByteArray& address, const QByteArray& subj
         return refusal;
     }
     request->bodyText = body.toUtf8();
+    if (compressed) {
+        request->attachment = compressed->bytes;
+        request->attachmentDisposition = MailHeaders::attachmentDisposition(compressed->name);
+        request->attachmentType = EmailAudio::mimeTypeOf(compressed->name);
+    }
 
+    const QByteArrayList recipients = MailRecipients::split(address);
     if (m_ui) {
         m_ui->setProgress(0);
-        m_ui->show(CP("Отправка сообщения на ") + address, [this] { abort(); });
+        m_ui->show(CP("Отправка сообщения на ") + MailRecipients::shown(recipients), [this] { abort(); });
     }
     SendResult result;
     for (int attempt = 1;; ++attempt) {
-        result = interpret(runTransfer(*request), address);
+        result = interpret(runTransfer(*request), recipients);
         notify(result, quiet);
         const bool oneMoreTry
             = result.failure == SendFailure::HostNotFound || result.failure == SendFailure::GreetingRefused;

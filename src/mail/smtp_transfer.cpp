@@ -14,6 +14,7 @@ struct Watch {
     const SmtpTransfer::Progress* progress;
     const std::atomic<bool>* abort;
     bool quitting = false;
+    bool awaitingRecipient = false; // a RCPT TO went out and its reply has not come yet
 };
 
 bool isKnownVerb(const QByteArray& verb)
@@ -37,6 +38,7 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
             watch->quitting = true;
         else if (isKnownVerb(verb))
             watch->outcome->lastCommand = verb;
+        watch->awaitingRecipient = verb == "RCPT";
     } else if (type == CURLINFO_HEADER_IN) {
         bool ok = false;
         const int code = line.left(3).toInt(&ok);
@@ -44,6 +46,10 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
             watch->outcome->replied = true;
             watch->outcome->replyCode = code;
             watch->outcome->replyLine = line.left(200);
+            if (watch->awaitingRecipient) {
+                watch->outcome->recipientReplies.append(code);
+                watch->awaitingRecipient = false;
+            }
         }
     }
     return 0;
@@ -158,12 +164,14 @@ SmtpTransfer::Outcome SmtpTransfer::perform(const Request& request, const Progre
     }
 
     curl_easy_setopt(easy, CURLOPT_MAIL_FROM, request.mailFrom.constData());
-    const Slist recipients = makeList({ request.rcptTo });
+    const Slist recipients = makeList(request.rcptTo);
     curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, recipients.get());
+    if (request.allowRecipientFailures)
+        curl_easy_setopt(easy, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
     const Slist headers = makeList(request.headers);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
 
-    // multipart/mixed: the plain-text body (empty for a voice message), then the WAV file in
+    // multipart/mixed: the plain-text body (empty for a voice message), then the sound file in
     // base64 when there is one.
     curl_mime* mime = curl_mime_init(easy);
     curl_mimepart* body = curl_mime_addpart(mime);
@@ -178,7 +186,7 @@ SmtpTransfer::Outcome SmtpTransfer::perform(const Request& request, const Progre
     if (!request.attachmentDisposition.isEmpty()) {
         curl_mimepart* attachment = curl_mime_addpart(mime);
         curl_mime_data(attachment, request.attachment.constData(), size_t(request.attachment.size()));
-        curl_mime_type(attachment, "audio/wav");
+        curl_mime_type(attachment, request.attachmentType.constData());
         curl_mime_encoder(attachment, "base64");
         curl_mime_headers(attachment, makeList({ request.attachmentDisposition }).release(), 1);
     }

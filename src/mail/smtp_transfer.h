@@ -10,8 +10,9 @@
 typedef void CURLM;
 
 // One SMTP conversation on the transfer library: connect, greet, secure and log in when asked,
-// send one message, disconnect. perform() blocks the calling thread (the sender runs it on a
-// worker thread); abort() may be called from any thread and ends it at once.
+// send one message (to one recipient or several), disconnect. perform() blocks the calling
+// thread (the sender runs it on a worker thread); abort() may be called from any thread and
+// ends it at once.
 class SmtpTransfer {
 public:
     struct Request {
@@ -22,10 +23,14 @@ public:
         QByteArray password; // UTF-8
         bool hasPassword = false; // otherwise ~/.netrc gives the password (of the URL's login)
         QByteArray mailFrom; // "<address>"
-        QByteArray rcptTo; // "<address>"
+        QByteArrayList rcptTo; // "<address>" each, one RCPT TO per address
+        // With several recipients: the message goes to those the server takes, as long as it
+        // takes one; otherwise a refused recipient ends the transfer.
+        bool allowRecipientFailures = false;
         QByteArrayList headers; // complete header fields of the message, without line ends
         QByteArray attachment; // the WAV file's bytes
         QByteArray attachmentDisposition; // its Content-Disposition field; empty: no attachment
+        QByteArray attachmentType = "audio/wav"; // its MIME type
         QByteArray bodyText; // the plain-text body, UTF-8 (empty for a voice message)
         int timeoutMs = 60000;
     };
@@ -40,6 +45,7 @@ public:
         QByteArray replyLine; // and its text
         bool replied = false; // the server said anything at all
         QByteArray errorText; // the library's description of the failure
+        QList<int> recipientReplies; // the reply code to each RCPT TO, in the order sent
     };
 
     // Bytes of the message sent so far and the total; called on the thread of perform().

@@ -1,6 +1,7 @@
 #include "mail/unsent_queue.h"
 
 #include "core/work_folders.h"
+#include "mail/email_audio.h"
 #include "model/cp1251.h"
 
 #include <QDate>
@@ -35,13 +36,15 @@ QString withSlash(const QString& folder)
 std::optional<QString> UnsentQueue::parkedName(
     const QByteArray& messageFileName, const QByteArray& owner, const QByteArray& address)
 {
-    QByteArray stem = messageFileName;
-    if (stem.toLower().endsWith(".wav"))
-        stem.chop(4);
+    const QString fileName = Cp1251::toUnicode(messageFileName);
+    const QString stemText = EmailAudio::stemOf(fileName);
+    const QString extension
+        = stemText == fileName ? QStringLiteral(".wav") : fileName.mid(stemText.size()).toLower();
+    QByteArray stem = Cp1251::fromUnicode(stemText);
     stem.replace('!', '_');
     if (!safePart(stem) || !safePart(owner) || owner.contains('!') || !safePart(address))
         return std::nullopt;
-    const QString name = Cp1251::toUnicode(stem + '!' + owner + '!' + address + ".wav");
+    const QString name = Cp1251::toUnicode(stem + '!' + owner + '!' + address) + extension;
     if (QFile::encodeName(name).size() > kMaxFileNameBytes)
         return std::nullopt;
     return name;
@@ -87,7 +90,8 @@ UnsentQueue::ParkResult UnsentQueue::park(const QString& wavPath, const QString&
 QStringList UnsentQueue::list(const QString& unsentFolder)
 {
     return QDir(unsentFolder)
-        .entryList({ QStringLiteral("*!*!*.wav") }, QDir::Files | QDir::NoSymLinks, QDir::Name);
+        .entryList({ QStringLiteral("*!*!*.wav"), QStringLiteral("*!*!*.mp3"), QStringLiteral("*!*!*.opus") },
+            QDir::Files | QDir::NoSymLinks, QDir::Name);
 }
 
 std::optional<UnsentQueue::Entry> UnsentQueue::parse(const QString& fileName)
@@ -103,6 +107,7 @@ std::optional<UnsentQueue::Entry> UnsentQueue::parse(const QString& fileName)
     entry.stem = Cp1251::fromUnicode(name.left(first));
     entry.owner = Cp1251::fromUnicode(name.mid(first + 1, second - first - 1));
     entry.address = Cp1251::fromUnicode(name.mid(second + 1));
+    entry.extension = dot < 0 ? QStringLiteral(".wav") : fileName.mid(dot).toLower();
     return entry;
 }
 

@@ -9,7 +9,9 @@
 // them. A parked message is named after the message's file name without ".wav", "!", the
 // mailbox's owner number, "!", the recipient address and ".wav"
 // (070315143005-1m00s-ABC!25!name@example.com.wav); the mask "*!*!*.wav" finds them, and the
-// address is everything after the second "!", so an address may itself contain "!".
+// address is everything after the second "!", so an address may itself contain "!". A message
+// whose attachment was compressed waits in that form, under the attachment's extension
+// (".mp3", ".opus") instead of ".wav", so that sending it later needs no encoder.
 //
 // Names are checked before anything is written: an owner number or address holding "/", NUL or
 // another control character, an owner number holding "!" (it would move the address), an empty
@@ -30,10 +32,12 @@ public:
         QByteArray stem; // the message's file name without ".wav"
         QByteArray owner;
         QByteArray address;
+        QString extension; // ".wav", ".mp3" or ".opus"
     };
 
     // The parked name for a message (file name, owner number and address in cp1251); nothing
-    // when it would be unsafe or could not be read back.
+    // when it would be unsafe or could not be read back. The name keeps the extension of
+    // `messageFileName` when it is an attachment's (".wav", ".mp3", ".opus"), else ".wav".
     static std::optional<QString> parkedName(
         const QByteArray& messageFileName, const QByteArray& owner, const QByteArray& address);
 
@@ -45,7 +49,8 @@ public:
     static ParkResult park(const QString& wavPath, const QString& unsentFolder,
         const QByteArray& messageFileName, const QByteArray& owner, const QByteArray& address);
 
-    // The parked messages of the folder: ordinary files matching "*!*!*.wav", by name.
+    // The parked messages of the folder: ordinary files matching "*!*!*.wav" (or ".mp3",
+    // ".opus"), by name.
     static QStringList list(const QString& unsentFolder);
     // Splits a parked name; nothing when it has fewer than two "!".
     static std::optional<Entry> parse(const QString& fileName);

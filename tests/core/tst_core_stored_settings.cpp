@@ -101,6 +101,9 @@ private Q_SLOTS:
             { "SMTPLogin", "" },
             { "AlertAfterFailedChecks", "3" },
             { "AlertAddress", "" },
+            { "EmailSubjectTemplate", "" },
+            { "EmailBodyTemplate", "" },
+            { "EmailAudioFormat", "wav" },
         };
         QCOMPARE(rawValues(m_path), expected);
 
@@ -241,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(raw.value("autoModeIntervalMIN"), QVariant("9"));
         QVERIFY(!raw.contains("ComPort"));
         QVERIFY(!raw.contains("AutoModeIntervalMin"));
-        QCOMPARE(raw.size(), 18);
+        QCOMPARE(raw.size(), 21);
     }
 
     void storedConfigIdWithoutModelKeptUnchanged()

@@ -87,7 +87,8 @@ private Q_SLOTS:
         SmtpSender sender(server.config());
         ReportModel report;
         const ForwardResult result
-            = ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25");
+            = ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25")
+                  .result;
         QCOMPARE(result, ForwardResult::Sent);
         QCOMPARE(report.lines(), QByteArrayList { sendingLine("owner@example.org", "OK") });
         const QList<SmtpTestServer::Mail> mails = server.messages();
@@ -125,7 +126,8 @@ private Q_SLOTS:
         SmtpSender sender(serverUp ? server.config() : downConfig());
         ReportModel report;
         const ForwardResult result = ForwardMessage(
-            sender, report, m_unsent, m_wavPath, kName, "15.03.2007 14:30", "owner@example.org", "25");
+            sender, report, m_unsent, m_wavPath, kName, "15.03.2007 14:30", "owner@example.org", "25")
+                                         .result;
         QCOMPARE(result, ForwardResult::Parked);
         QCOMPARE(report.lines(), QByteArrayList({ sendingLine("owner@example.org", error), parkedLine() }));
         const QString parked = "070315143005-1m00s-ABC!25!owner@example.org.wav";
@@ -151,7 +153,7 @@ private Q_SLOTS:
         SmtpSender sender(downConfig());
         ReportModel report;
         const ForwardResult result
-            = ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", address, "25");
+            = ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", address, "25").result;
         QCOMPARE(result, ForwardResult::NotKept);
         QCOMPARE(report.lines().size(), 2);
         QVERIFY(report.lines()[0].endsWith("... " + error));
@@ -166,10 +168,12 @@ private Q_SLOTS:
         SmtpSender sender(downConfig());
         ReportModel report;
         QCOMPARE(
-            ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25"),
+            ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25")
+                .result,
             ForwardResult::Parked);
         QCOMPARE(
-            ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25"),
+            ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25")
+                .result,
             ForwardResult::Parked);
         QCOMPARE(allEntries(m_unsent), QStringList { "070315143005-1m00s-ABC!25!owner@example.org.wav" });
         QCOMPARE(report.lines().last(), parkedLine());
@@ -183,11 +187,13 @@ private Q_SLOTS:
         {
             SmtpSender sender(downConfig());
             ReportModel report;
-            QCOMPARE(ForwardMessage(
-                         sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25"),
+            QCOMPARE(
+                ForwardMessage(sender, report, m_unsent, m_wavPath, kName, "14:30", "owner@example.org", "25")
+                    .result,
                 ForwardResult::Parked);
             QCOMPARE(ForwardMessage(sender, report, m_unsent, secondPath, "070316091500-0m05s-XYZ.wav",
-                         "9:15", "a!b@example.org", "31"),
+                         "9:15", "a!b@example.org", "31")
+                         .result,
                 ForwardResult::Parked);
         }
         const QStringList parked { "070315143005-1m00s-ABC!25!owner@example.org.wav",

@@ -39,7 +39,9 @@ def write_atomically(path, data):
 
 class Handler:
     """Refusals: WHAT[:N] with WHAT greeting (EHLO and HELO), ehlo (EHLO only), mail, rcpt or
-    data; N limits the refusals to the first N occasions (connections for greeting)."""
+    data; N limits the refusals to the first N occasions (connections for greeting).
+    Recipient refusals: ADDRESS=CODE[:N] answers RCPT TO for ADDRESS with CODE (451, 550, ...),
+    the first N times only when N is given."""
 
     def __init__(self, args, events):
         self.store = args.store
@@ -49,6 +51,11 @@ class Handler:
         for item in args.refuse:
             what, _, count = item.partition(":")
             self.refusals[what] = int(count) if count else None
+        for item in args.refuse_rcpt:
+            address, _, rest = item.partition("=")
+            code, _, count = rest.partition(":")
+            self.refusals["rcpt " + address] = int(count) if count else None
+            self.refusals["code " + address] = int(code)
         self.stored = 0
 
     def take(self, what):
@@ -91,6 +98,10 @@ class Handler:
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         self.events("RCPT", address)
+        if self.take("rcpt " + address):
+            code = self.refusals["code " + address]
+            status = "4.2.1 try again later" if code < 500 else "5.1.1 no such user"
+            return f"{code} {status}"
         if self.take("rcpt"):
             return "550 5.1.1 no such user"
         envelope.rcpt_tos.append(address)
@@ -202,6 +213,7 @@ def main():
     parser.add_argument("--store", required=True)
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--refuse-rcpt", action="append", default=[], help="ADDRESS=CODE[:N]")
     parser.add_argument("--stall-data", action="store_true", help="never answer the end of the data")
     parser.add_argument("--cert")
     parser.add_argument("--key")

@@ -48,6 +48,8 @@ bool SmtpTestServer::start()
         QStringLiteral("--store"), store };
     for (const QString& refusal : std::as_const(m_options.refuse))
         arguments << QStringLiteral("--refuse") << refusal;
+    for (const QString& refusal : std::as_const(m_options.refuseRecipient))
+        arguments << QStringLiteral("--refuse-rcpt") << refusal;
     if (m_options.stallData)
         arguments << QStringLiteral("--stall-data");
     if (m_options.startTls || m_options.ssl) {

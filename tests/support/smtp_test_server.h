@@ -18,6 +18,9 @@ public:
         // "greeting" (EHLO and HELO), "ehlo", "mail", "rcpt", "data", each optionally ":N" for
         // the first N occasions only.
         QStringList refuse;
+        // "ADDRESS=CODE" answers RCPT TO for that address with CODE (451, 550, ...); ":N" after
+        // it for the first N times only.
+        QStringList refuseRecipient;
         bool stallData = false; // never answers the end of the message
         bool startTls = false; // offers and requires STARTTLS
         bool ssl = false; // TLS from the start

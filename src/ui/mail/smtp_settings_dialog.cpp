@@ -1,12 +1,14 @@
 #include "ui/mail/smtp_settings_dialog.h"
 
 #include "core/stored_settings.h"
+#include "mail/email_audio.h"
 #include "mail/secret_store.h"
 #include "mail/smtp_sender.h"
-#include "ui/mail/sending_email_window.h"
 #include "model/cp1251.h"
 #include "ui/kit/dialog_notifier.h"
 #include "ui/kit/modal_seam.h"
+#include "ui/mail/mail_wording_panel.h"
+#include "ui/mail/sending_email_window.h"
 
 #include <QComboBox>
 #include <QDataStream>
@@ -16,8 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -125,6 +127,21 @@ Tfrm_SMTPSettings::Tfrm_SMTPSettings(QWidget* parent)
     alertForm->addRow(U("После неудачных проверок подряд:"), sp_AlertAfter);
     layout->addWidget(alerts);
 
+    auto* attachment = new QGroupBox(U("Вложение"), this);
+    auto* attachmentForm = new QFormLayout(attachment);
+    cb_AudioFormat = new QComboBox(attachment);
+    cb_AudioFormat->setObjectName(QStringLiteral("cb_AudioFormat"));
+    // What one minute of a message takes in each format.
+    cb_AudioFormat->addItem(U("WAV — около 940 КБ за минуту"));
+    cb_AudioFormat->addItem(U("MP3 — около 120 КБ за минуту"));
+    cb_AudioFormat->addItem(U("Opus — около 90 КБ за минуту"));
+    cb_AudioFormat->setToolTip(U("В папке ящика сообщение всегда сохраняется в формате WAV"));
+    attachmentForm->addRow(U("Формат звука:"), cb_AudioFormat);
+    layout->addWidget(attachment);
+
+    pnl_Wording = new MailWordingPanel(this);
+    layout->addWidget(pnl_Wording);
+
     auto* buttons = new QHBoxLayout;
     btn_Test = new QPushButton(U("Проверить"), this);
     btn_Test->setObjectName(QStringLiteral("btn_Test"));
@@ -137,7 +154,14 @@ Tfrm_SMTPSettings::Tfrm_SMTPSettings(QWidget* parent)
     buttons->addWidget(btn_OK);
     buttons->addWidget(btn_Cancel);
     layout->addLayout(buttons);
-    connect(btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btn_OK, &QPushButton::clicked, this, [this] {
+        const QString problem = pnl_Wording->problem();
+        if (!problem.isEmpty()) {
+            ShowErrorBox(CP("Ошибка"), Cp1251::fromUnicode(problem));
+            return;
+        }
+        accept();
+    });
     connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btn_Test, &QPushButton::clicked, this, [this] {
         const QByteArray answer = TestSend();
@@ -157,6 +181,8 @@ int Tfrm_SMTPSettings::Edit(StoredSettings& settings)
     me_FromAddress->setText(Cp1251::toUnicode(settings.smtpFromAddress()));
     me_AlertAddress->setText(Cp1251::toUnicode(settings.alertAddress()));
     sp_AlertAfter->setValue(settings.alertAfterFailedChecks());
+    cb_AudioFormat->setCurrentIndex(int(EmailAudio::fromSetting(settings.emailAudioFormat())));
+    pnl_Wording->load(settings.emailSubjectTemplate(), settings.emailBodyTemplate());
     setResult(0);
     const int result = ModalSeam::run(*this);
     if (result == QDialog::Accepted) {
@@ -184,6 +210,9 @@ SmtpConfig Tfrm_SMTPSettings::fieldsConfig() const
     config.fromAddress = Cp1251::fromUnicode(me_FromAddress->text());
     config.security = cb_Security->currentIndex() < 0 ? 0 : cb_Security->currentIndex();
     config.login = Cp1251::fromUnicode(me_Login->text());
+    config.subjectTemplate = pnl_Wording->subjectTemplate();
+    config.bodyTemplate = pnl_Wording->bodyTemplate();
+    config.audioFormat = AudioFormat(qMax(0, cb_AudioFormat->currentIndex()));
     return config;
 }
 
@@ -199,6 +228,11 @@ void Tfrm_SMTPSettings::storeFields(StoredSettings& settings) const
     settings.setSmtpLogin(config.login);
     settings.setAlertAddress(Cp1251::fromUnicode(me_AlertAddress->text().trimmed()));
     settings.setAlertAfterFailedChecks(sp_AlertAfter->value());
+    settings.setEmailAudioFormat(EmailAudio::settingWord(config.audioFormat));
+    if (pnl_Wording->problem().isEmpty()) {
+        settings.setEmailSubjectTemplate(config.subjectTemplate);
+        settings.setEmailBodyTemplate(config.bodyTemplate);
+    }
 }
 
 namespace {

@@ -28,8 +28,9 @@ namespace {
 bool sameConfig(const SmtpConfig& a, const SmtpConfig& b)
 {
     return a.host == b.host && a.port == b.port && a.userID == b.userID && a.fromName == b.fromName
-        && a.fromAddress == b.fromAddress && a.security == b.security && a.login == b.login && a.caFile == b.caFile
-        && a.timeoutMs == b.timeoutMs;
+        && a.fromAddress == b.fromAddress && a.security == b.security && a.login == b.login
+        && a.caFile == b.caFile && a.timeoutMs == b.timeoutMs && a.subjectTemplate == b.subjectTemplate
+        && a.bodyTemplate == b.bodyTemplate && a.audioFormat == b.audioFormat;
 }
 
 } // namespace
@@ -125,6 +126,7 @@ void ProgramServices::RunCheck(LX_MAILACCESS_BASE& base, const QString& basePath
     m_health->setSettings(alertSettings(m_main.settings()));
     check.setHealthMonitor(m_health.get());
     check.setLedger(m_ledger.get());
+    check.setAudioFormat(EmailAudio::fromSetting(m_main.settings().emailAudioFormat()));
     m_check = &check;
     check.run(base, basePath);
     m_check = nullptr;

@@ -1,15 +1,18 @@
 #include "core/stored_settings.h"
 #include "mail/secret_store.h"
-#include "ui/mail/auto_mode_settings_dialog.h"
-#include "ui/mail/sending_email_window.h"
-#include "ui/mail/smtp_settings_dialog.h"
-#include "ui/kit/dialog_notifier.h"
 #include "shell_fixture.h"
 #include "support/smtp_test_server.h"
+#include "ui/kit/dialog_notifier.h"
+#include "ui/mail/auto_mode_settings_dialog.h"
+#include "ui/mail/mail_wording_panel.h"
+#include "ui/mail/sending_email_window.h"
+#include "ui/mail/smtp_settings_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -80,6 +83,8 @@ private Q_SLOTS:
             dialog.me_Login->setText(QStringLiteral("office"));
             dialog.me_FromName->setText(U("Офис"));
             dialog.me_FromAddress->setText(QStringLiteral("office@example.com"));
+            [&] { QCOMPARE(dialog.cb_AudioFormat->currentIndex(), 0); }(); // WAV until changed
+            dialog.cb_AudioFormat->setCurrentIndex(2);
             return int(QDialog::Accepted);
         });
         QCOMPARE(dialog.Edit(*settings), int(QDialog::Accepted));
@@ -94,6 +99,7 @@ private Q_SLOTS:
         QCOMPARE(reread.smtpLogin(), QByteArray("office"));
         QCOMPARE(reread.smtpFromName(), CP("Офис"));
         QCOMPARE(reread.smtpFromAddress(), QByteArray("office@example.com"));
+        QCOMPARE(reread.emailAudioFormat(), QStringLiteral("opus"));
 
         script.add([&](QDialog&) {
             dialog.me_Host->setText(QStringLiteral("other"));
@@ -101,6 +107,49 @@ private Q_SLOTS:
         });
         dialog.Edit(*settings);
         QCOMPARE(settings->smtpHost(), QByteArray("smtp.example.com"));
+    }
+
+    // The wording of voice-message e-mails: a preview from a sample message, an unknown field
+    // shown in its place and refused by OK, the templates stored on OK.
+    void smtpWording()
+    {
+        auto settings = freshSettings();
+        Tfrm_SMTPSettings dialog;
+        MailWordingPanel& wording = *dialog.pnl_Wording;
+        ModalScript script;
+        bool refused = false;
+        script.add([&](QDialog&) {
+            [&] {
+                QCOMPARE(wording.me_SubjectTemplate->text(), QString());
+                QCOMPARE(wording.lbl_Preview->text(), U("Голосовое сообщение на ящик 25 в 15.03.2007 14:30"));
+            }();
+            wording.me_SubjectTemplate->setText(QStringLiteral("{owner} {caller}"));
+            [&] { QCOMPARE(wording.lbl_Preview->text(), U("Тема: Неизвестное поле {caller}")); }();
+            dialog.btn_OK->click();
+            refused = dialog.result() != QDialog::Accepted;
+            wording.me_SubjectTemplate->setText(U("Ящик {owner}: {duration}"));
+            wording.me_BodyTemplate->setPlainText(U("Файл {file}"));
+            [&] {
+                QCOMPARE(wording.lbl_Preview->text(), U("Ящик 25: 1:00\n\nФайл 070315143005-1m00s-77.wav"));
+            }();
+            return int(QDialog::Accepted);
+        });
+        script.answer(QDialog::Accepted); // the error box
+        QCOMPARE(dialog.Edit(*settings), int(QDialog::Accepted));
+        QVERIFY(refused);
+        QCOMPARE(script.titles, QStringList({ U("Настройки e-mail"), U("Ошибка") }));
+        StoredSettings reread(settings->filePath());
+        reread.readStartupValues({}, m_dir.path());
+        QCOMPARE(reread.emailSubjectTemplate(), U("Ящик {owner}: {duration}"));
+        QCOMPARE(reread.emailBodyTemplate(), U("Файл {file}"));
+
+        // A fault that reaches OK anyway keeps the stored templates.
+        script.add([&](QDialog&) {
+            wording.me_BodyTemplate->setPlainText(QStringLiteral("{nothing}"));
+            return int(QDialog::Accepted);
+        });
+        dialog.Edit(*settings);
+        QCOMPARE(settings->emailBodyTemplate(), U("Файл {file}"));
     }
 
     // "Проверить" sends a test message to the sender address with the values in the fields and
