@@ -91,23 +91,39 @@ QString WorkFolders::dataFolder()
         + QStringLiteral("Brask/Lirex/");
 }
 
-bool WorkFolders::PreparePrivateFolder(const QString& path)
+namespace {
+
+// Creates the folder `native` (mode 0700) when missing and opens it: -1 unless it is a folder
+// of this user, no link, now narrowed to 0700. O_NOFOLLOW refuses a link in place of the
+// folder; O_DIRECTORY anything but a folder.
+int openOwnPrivateFolder(const QByteArray& native)
 {
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
     if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return false;
-    // O_NOFOLLOW refuses a link in place of the folder; O_DIRECTORY anything but a folder.
+        return -1;
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat st { };
     bool usable = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
     if (usable && (st.st_mode & 07777) != S_IRWXU)
         usable = ::fchmod(fd, S_IRWXU) == 0;
-    if (usable)
-        emptyOpenFolder(fd);
+    if (!usable) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool WorkFolders::PreparePrivateFolder(const QString& path)
+{
+    const int fd = openOwnPrivateFolder(QFile::encodeName(QDir::cleanPath(path)));
+    if (fd < 0)
+        return false;
+    emptyOpenFolder(fd);
     ::close(fd);
-    return usable;
+    return true;
 }
 
 void WorkFolders::EmptyFolder(const QString& path)
@@ -143,18 +159,11 @@ bool WorkFolders::PrepareDataFolder(const QString& path)
     const QString clean = QDir::cleanPath(path);
     if (!QDir().mkpath(QFileInfo(clean).absolutePath()))
         return false;
-    const QByteArray native = QFile::encodeName(clean);
-    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return false;
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openOwnPrivateFolder(QFile::encodeName(clean));
     if (fd < 0)
         return false;
-    struct stat st { };
-    bool usable = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
-    if (usable && (st.st_mode & 07777) != S_IRWXU)
-        usable = ::fchmod(fd, S_IRWXU) == 0;
     ::close(fd);
-    return usable;
+    return true;
 }
 
 bool WorkFolders::SyncFolder(const QString& path)
