@@ -9,9 +9,7 @@
 // - BM_AccessWindowPlay: in the mailbox access window (connected, the mailbox read), a click on
 //   "play" of a new 5-second message until the player is told to play: the log-in, the download
 //   (YMODEM), marking it heard, quitting, the audio conversion and opening the file. Goal: at
-//   most 0.5 s plus the message's bytes at the line rate ("goal_s"). "pauses_s" is what the
-//   emulator itself spends idle in that download (20 ms before each YMODEM block, EOT and
-//   closing block; 200 ms of quiet after the transfer), which no program can save.
+//   most 0.5 s plus the message's bytes at the line rate ("goal_s").
 //
 // The emulator is LIREX_LXDEVICE when set, else the lxdevice built with the benchmarks;
 // lirexctl likewise LIREX_LIREXCTL. The window runs on the offscreen platform unless
@@ -142,17 +140,11 @@ private:
     QtWavPlayer m_inner;
 };
 
-// Bytes on the line for one file of `size` bytes received by YMODEM, and the emulator's idle
-// time in that transfer.
+// Bytes on the line for one file of `size` bytes received by YMODEM.
 double ymodemBytes(qint64 size)
 {
     const qint64 blocks = (size + 1023) / 1024;
     return (3 + 128 + 2) + blocks * (3 + 1024 + 2) + 1 + (3 + 128 + 2);
-}
-double emulatorPauses(qint64 size)
-{
-    const qint64 blocks = (size + 1023) / 1024;
-    return (blocks + 3) * 0.020 + 0.2;
 }
 
 void BM_AccessWindowPlay(benchmark::State& state)
@@ -231,7 +223,6 @@ void BM_AccessWindowPlay(benchmark::State& state)
     // rest is the media framework opening it.
     state.counters["file_ready_s"] = fileReady / double(state.iterations());
     state.counters["goal_s"] = 0.5 + line;
-    state.counters["pauses_s"] = emulatorPauses(kMessageBytes);
 }
 BENCHMARK(BM_AccessWindowPlay)
     ->ArgNames({ "strict", "baud" })

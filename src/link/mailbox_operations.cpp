@@ -81,6 +81,10 @@ bool linkBroken(LinkResult r)
 // How often a download is made again when the list closed up under the transfer.
 constexpr int kDownloadAttempts = 3;
 
+// Up to this many messages of one log-in are found by their own descriptors (about 60 bytes
+// on the line each); for more, one read of the whole list (about 2,600 bytes) is shorter.
+constexpr int kSingleReadsAtMost = 32;
+
 } // namespace
 
 MailboxOperations::MailboxOperations(DeviceLink& link)
@@ -268,19 +272,67 @@ void MailboxOperations::clearNewFlag(LX_TABLE_MAILACCESS& table, int slot)
     }
 }
 
-LinkResult MailboxOperations::locate(const MailboxMessage& message, int preferred, int& slot)
+bool MailboxOperations::singleReadsServed() const
 {
-    slot = -1;
+    return m_singleReadsRefusedAt.isEmpty() || m_singleReadsRefusedAt != m_link.PortPath();
+}
+
+LinkResult MailboxOperations::readSlot(const MailboxMessage& message, int slot, SlotAnswer& answer)
+{
+    answer = SlotAnswer::Other;
+    if (slot < 0 || slot >= LX_TABLE_MAILACCESS::kMessageSlots || !message.known() || !singleReadsServed())
+        return Link::kOk;
+    m_link.SetTimeout(kMailboxLimitMs);
+    QByteArray value;
+    const LinkResult r = m_link.ReadParam(MailboxMessage::codeOfSlot(slot), value);
+    if (linkBroken(r))
+        return r;
+    if (r != Link::kOk)
+        answer = SlotAnswer::Refused;
+    else if (MailboxMessage::identity(value) == MailboxMessage::identity(message.descriptor))
+        answer = SlotAnswer::Holds;
+    return Link::kOk;
+}
+
+void MailboxOperations::noteRefusal(const LX_TABLE_MAILACCESS& current, int slot)
+{
+    const LX_RECORD* totalRecord = current.FindRecord("RTTotalMsgs");
+    const LX_RECORD* record = current.FindRecord("RTMessages[" + QByteArray::number(slot) + "]");
+    if (totalRecord && record && slot < totalRecord->GetInt()
+        && MailboxMessage { slot, record->GetValue() }.known())
+        m_singleReadsRefusedAt = m_link.PortPath();
+}
+
+LinkResult MailboxOperations::readCurrentList(LX_TABLE_MAILACCESS& current)
+{
     m_link.SetTimeout(kMailboxLimitMs);
     QByteArray value;
     const LinkResult r = m_link.ReadObject("0", value);
     if (r != Link::kOk)
         return r;
-    LX_TABLE_MAILACCESS current("0", "0", "0", nullptr);
-    {
-        KeepDocumentState keep(current);
-        current.SetDeviceText(value);
+    KeepDocumentState keep(current);
+    current.SetDeviceText(value);
+    return Link::kOk;
+}
+
+LinkResult MailboxOperations::locate(const MailboxMessage& message, int preferred, int& slot)
+{
+    slot = -1;
+    SlotAnswer answer = SlotAnswer::Other;
+    LinkResult r = readSlot(message, preferred, answer);
+    if (r != Link::kOk)
+        return r;
+    if (answer == SlotAnswer::Holds) {
+        slot = preferred;
+        return Link::kOk;
     }
+    // Another message there, a garbled answer or a refusal: the whole list tells.
+    LX_TABLE_MAILACCESS current("0", "0", "0", nullptr);
+    r = readCurrentList(current);
+    if (r != Link::kOk)
+        return r;
+    if (answer == SlotAnswer::Refused)
+        noteRefusal(current, preferred);
     slot = MailboxMessage::findSlot(current, message.descriptor, preferred);
     return Link::kOk;
 }
@@ -346,10 +398,32 @@ LinkResult MailboxOperations::DownloadMessage(LX_TABLE_MAILACCESS& table, const 
 LinkResult MailboxOperations::FinishMessages(LX_TABLE_MAILACCESS& table, QList<MessageStep>& steps)
 {
     LinkResult r = MailboxLogin(table);
-    QByteArray value;
+    QList<int> found;
     if (r == Link::kOk) {
-        m_link.SetTimeout(kMailboxLimitMs);
-        r = m_link.ReadObject("0", value);
+        // Each message at its slot by its descriptor alone while that is shorter on the line
+        // than the whole list; once one is not where it was, the whole list finds them all.
+        bool allHeld = steps.size() <= kSingleReadsAtMost;
+        int refusedSlot = -1;
+        for (int i = 0; allHeld && i < steps.size(); ++i) {
+            SlotAnswer answer = SlotAnswer::Other;
+            r = readSlot(steps[i].message, steps[i].message.slot, answer);
+            allHeld = r == Link::kOk && answer == SlotAnswer::Holds;
+            if (allHeld)
+                found.append(steps[i].message.slot);
+            else if (answer == SlotAnswer::Refused)
+                refusedSlot = steps[i].message.slot;
+        }
+        if (r == Link::kOk && !allHeld) {
+            found.clear();
+            LX_TABLE_MAILACCESS current("0", "0", "0", nullptr);
+            r = readCurrentList(current);
+            if (r == Link::kOk && refusedSlot >= 0)
+                noteRefusal(current, refusedSlot);
+            for (int i = 0; r == Link::kOk && i < steps.size(); ++i) {
+                const MailboxMessage& message = steps[i].message;
+                found.append(MailboxMessage::findSlot(current, message.descriptor, message.slot));
+            }
+        }
         if (r != Link::kOk) {
             showAnswerError(r);
             QuitAndClose();
@@ -360,18 +434,10 @@ LinkResult MailboxOperations::FinishMessages(LX_TABLE_MAILACCESS& table, QList<M
             step.result = r;
         return r;
     }
-    LX_TABLE_MAILACCESS current("0", "0", "0", nullptr);
-    {
-        KeepDocumentState keep(current);
-        current.SetDeviceText(value);
-    }
-    QList<int> found;
     QList<int> marks;
     QList<int> deletions;
-    for (int i = 0; i < steps.size(); ++i) {
-        found.append(MailboxMessage::findSlot(current, steps[i].message.descriptor, steps[i].message.slot));
+    for (int i = 0; i < steps.size(); ++i)
         (steps[i].action == MessageStep::Action::MarkRead ? marks : deletions).append(i);
-    }
     // Highest slot first, so that a device which closes the gap after each deletion cannot
     // make a later slot name another message.
     std::stable_sort(deletions.begin(), deletions.end(), [&](int a, int b) { return found[a] > found[b]; });

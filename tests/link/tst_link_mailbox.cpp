@@ -48,6 +48,30 @@ QByteArray mailboxAnswer()
     return answer;
 }
 
+// The mailbox answer with message 78 moved up to slot 0 (the message above it deleted) and a
+// new message 79 at slot 1.
+QByteArray shiftedMailboxAnswer()
+{
+    QByteArray answer = "25 1234 10 40 7 0 {} 0 0 0 30 6 - 0 6 - 2 1 {0:78:4000:070816110000} "
+                        "{1:79:4000:070817120000}";
+    for (int i = 0; i < 498; ++i)
+        answer += " {}";
+    answer += " 1 1";
+    return answer;
+}
+
+// The mailbox answer with message 78 alone, moved up to slot 0.
+QByteArray onlyMessage78()
+{
+    QByteArray answer = "25 1234 10 40 7 0 {} 0 0 0 30 6 - 0 6 - 1 1 {0:78:4000:070816110000}";
+    for (int i = 0; i < 499; ++i)
+        answer += " {}";
+    answer += " 1 0";
+    return answer;
+}
+
+const QByteArray kMessage78 = "1:78:4000:070816110000";
+
 } // namespace
 
 class TestLinkMailbox : public QObject {
@@ -328,6 +352,90 @@ private slots:
         QCOMPARE(m_ui.mailDownloadsEnded, 1);
         QCOMPARE(m_ui.mailLines.last(), CP("Загрузка файла: 100%"));
         QVERIFY(!m_link->isOpen());
+    }
+
+    // ---- finding a message by its own descriptor
+
+    // Two closing log-ins that mark message 78 (read at slot 1) heard. The first one reads the
+    // slot's descriptor alone and falls back to the whole list when the slot holds another
+    // message, the answer is garbled or the device refuses single reads; a refusal holds for
+    // the device, so the second log-in reads the whole list at once.
+    void singleDescriptorReads_data()
+    {
+        QTest::addColumn<QByteArray>("answer"); // to the first " getp 5001 "
+        QTest::addColumn<QByteArray>("list"); // to the first " geto 0 ", empty when not asked
+        QTest::addColumn<QByteArray>("marked"); // the first " setp "
+        QTest::addColumn<bool>("askedAgain"); // the second log-in reads the slot alone again
+
+        const QByteArray same = mailboxAnswer();
+        QTest::newRow("answer matches") << QByteArray("{" + kMessage78 + "} OK\r\n#") << QByteArray()
+                                        << QByteArray(" setp 6001 0 ") << true;
+        QTest::newRow("slot shifted") << QByteArray("{1:79:4000:070817120000} OK\r\n#")
+                                      << shiftedMailboxAnswer() << QByteArray(" setp 6000 0 ") << true;
+        QTest::newRow("device refuses, then is not asked again")
+            << QByteArray("ERR2\r\n#") << same << QByteArray(" setp 6001 0 ") << false;
+        // The slot has emptied (the list closed up): no sign that single reads are not served.
+        QTest::newRow("emptied slot refused") << QByteArray("ERR2\r\n#") << onlyMessage78()
+                                              << QByteArray(" setp 6000 0 ") << true;
+        QTest::newRow("garbled answer") << QByteArray("{1:78:40\x15\x02 OK\r\n#") << same
+                                        << QByteArray(" setp 6001 0 ") << true;
+    }
+    void singleDescriptorReads()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, marked);
+        QFETCH(bool, askedAgain);
+
+        scriptLogin();
+        m_peer->addRule(" getp 5001 ", answer, 1);
+        if (!list.isEmpty())
+            m_peer->addRule(" geto 0 ", list + " OK\r\n#", 1);
+        m_peer->addRule(marked, "OK\r\n#", 1);
+        scriptQuit();
+        scriptLogin();
+        if (askedAgain)
+            m_peer->addRule(" getp 5001 ", "{" + kMessage78 + "} OK\r\n#", 1);
+        else
+            m_peer->addRule(" geto 0 ", mailboxAnswer() + " OK\r\n#", 1);
+        m_peer->addRule(" setp 6001 0 ", "OK\r\n#", 1);
+        scriptQuit();
+
+        for (int logIn = 0; logIn < 2; ++logIn) {
+            const MailboxMessage message { 1, kMessage78 };
+            QList<MessageStep> steps { MessageStep { message, MessageStep::Action::MarkRead } };
+            QCOMPARE(m_mailbox->FinishMessages(*m_table, steps), Link::kOk);
+            QCOMPARE(steps.first().result, Link::kOk);
+        }
+        QCOMPARE(m_peer->pendingRules(), 0);
+        QCOMPARE(m_peer->all().count(" getp "), askedAgain ? 2 : 1);
+        QVERIFY(m_ui.errors.isEmpty());
+    }
+
+    // A download finds its message by the slot's descriptor before and after the transfer;
+    // the whole list is never read while the slot holds it.
+    void downloadBySingleReads()
+    {
+        const QByteArray adpcm = QByteArray(300, '\x42');
+        const QByteArray held = "{" + kMessage78 + "} OK\r\n#";
+        scriptLogin();
+        m_peer->addRule(" getp 5001 ", held, 1);
+        m_peer->addRule(" dl 5001 ", "START\r\n", 1);
+        m_peer->addRule("C", ymodemHeader("M78.lxm", adpcm.size()), 1);
+        m_peer->addRule(kAck + "C", ymodemBlock(1, adpcm, true), 1);
+        m_peer->addRule(kAck, QByteArray(1, char(Ymodem::EOT)), 1);
+        m_peer->addRule(kAck + "C", ymodemHeader("", 0), 1);
+        m_peer->addRule(kAck, "OK\r\n#", 1);
+        m_peer->addRule(" getp 5001 ", held, 1);
+        scriptQuit();
+        QTemporaryDir folder;
+        QString saved;
+        const LinkResult r
+            = m_mailbox->DownloadMessage(*m_table, { 1, kMessage78 }, folder.path(), "78.wav", false, &saved);
+        QCOMPARE(r, Link::kOk);
+        QCOMPARE(m_peer->pendingRules(), 0);
+        QVERIFY(!m_peer->all().contains(" geto "));
+        QCOMPARE(QFileInfo(saved).size(), 44 + 4 * adpcm.size());
     }
 
     void downloadMissingMessage()

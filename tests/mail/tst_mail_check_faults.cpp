@@ -14,7 +14,9 @@ private Q_SLOTS:
     // served, and the next check downloads it completely.
     void lineDroppedMidDownload()
     {
-        QVERIFY(startDevice({ { "25", "63" }, { "26", "63" } }, { "--baud", "38400" }));
+        // The device holds its answer 200 ms after the transfer: the moment the line drops.
+        QVERIFY(startDevice(
+            { { "25", "63" }, { "26", "63" } }, { "--baud", "38400", "--quiet-after-transfer", "200" }));
         addMessage("25", true, 4); // 16000 bytes on the line: about 5 s
         addMessage("26", true, 1);
         const QString dl = m_dir->filePath("dl");

@@ -136,12 +136,51 @@ private Q_SLOTS:
         QCOMPARE(deviceList("25"), QStringList());
     }
 
+    // A device that does not serve single descriptors (it refuses " getp " once, or every
+    // time) while the list shifts between the downloads: every message is still found in the
+    // whole list, delivered once with its own audio, and deleted.
+    void singleReadsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("plant");
+        QTest::newRow("refused once") << QByteArray("err getp 2");
+        QTest::newRow("refused always") << QByteArray("err getp 2 1000");
+    }
+
+    void singleReadsRefused()
+    {
+        QFETCH(QByteArray, plant);
+        QVERIFY(startDevice({ { "25", "63" } }));
+        leaveMessage("25", false);
+        leaveMessage("25");
+        leaveMessage("25");
+        addMailbox("25", false, true, true, {}, "owner@example.org");
+        QCOMPARE(m_device->control(plant), QByteArray("OK"));
+
+        HookedDevice device(*m_ops);
+        device.before = [&](const QString& point) {
+            if (point != QLatin1String("download 2"))
+                return;
+            QCOMPARE(m_device->control("phone-delete 25 M0001").left(2), QByteArray("OK"));
+            leaveMessage("25");
+        };
+        const CheckResult first = check(device);
+        QVERIFY2(first.ok(), m_report->lines().join('\n').constData());
+        QCOMPARE(sentNames(), QStringList({ "M0002", "M0003" }));
+        QCOMPARE(deviceList("25"), QStringList { "M0004 new" });
+
+        device.before = nullptr;
+        QVERIFY2(check(device).ok(), m_report->lines().join('\n').constData());
+        QCOMPARE(sentNames(), QStringList({ "M0002", "M0003", "M0004" }));
+        QCOMPARE(deviceList("25"), QStringList());
+    }
+
     // The owner deletes the message above while this one travels (the list closes up under the
     // log-in): the slot no longer holds the message once the transfer ends, so the audio is
     // thrown away and fetched again from the message's new slot.
     void listClosesUpDuringATransfer()
     {
-        QVERIFY(startDevice({ { "25", "63" } }, { "--baud", "38400" }));
+        // The device holds its answer 200 ms after the transfer: the moment the owner deletes.
+        QVERIFY(startDevice({ { "25", "63" } }, { "--baud", "38400", "--quiet-after-transfer", "200" }));
         leaveMessage("25", false);
         const QString wavPath = m_wavFolder + QStringLiteral("/long.wav");
         const QByteArray wav = writeTestWav(wavPath, 64000, 4242); // 16000 bytes on the line: about 5 s

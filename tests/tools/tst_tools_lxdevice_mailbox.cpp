@@ -125,7 +125,9 @@ private slots:
         m_messages = Scenario::threeMessages();
         Scenario::writeMailboxes(m_dir.path(), m_messages);
         QString error;
-        QVERIFY2(m_device.start({ "--state", m_dir.path() }, &error), qPrintable(error));
+        // sb and rb share the line with the console client and read on after their transfer.
+        QVERIFY2(m_device.start({ "--state", m_dir.path(), "--quiet-after-transfer", "200" }, &error),
+            qPrintable(error));
         QVERIFY(m_pty.open(m_device.devicePath));
     }
 
@@ -148,6 +150,8 @@ private slots:
             QCOMPARE(table->FindRecord("RTMessages[" + QByteArray::number(i) + "]")->GetValue(), descriptor);
             QCOMPARE(table->FindRecord("RTIsNew[" + QByteArray::number(i) + "]")->GetValue(),
                 QByteArray(m.isNew ? "1" : "0"));
+            // One descriptor alone reads as the object lists it.
+            QCOMPARE(value(" getp " + QByteArray::number(5000 + i) + ' '), '{' + descriptor + '}');
         }
         QCOMPARE(table->FindRecord("RTIsNew[3]")->GetValue(), QByteArray("0"));
         QCOMPARE(table->FindRecord("RTIsNew[499]")->GetValue(), QByteArray("0"));

@@ -43,17 +43,19 @@ bool isSeparator(char c)
     return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
 }
 
-// After a transfer the device stores the file and lets the line go quiet before it answers,
-// dropping what the peer still sends (a last "C" or NAK of a damaged closing block, its own
-// cancel bytes); a peer that ends at once has left the line by then.
-constexpr int kAfterTransferQuietMs = 200;
+// After a transfer the device answers at once; what the peer sent after its last
+// acknowledgement (its own cancel bytes after an abort) is dropped, not read as a command.
+// With `quietMs` the answer waits for that much quiet on the line first.
 constexpr int kAfterTransferMaxMs = 3000;
 
-void settleAfterTransfer(Line& line)
+void settleAfterTransfer(Line& line, int quietMs)
 {
-    const qint64 deadline = nowMs() + kAfterTransferMaxMs;
-    while (line.readByte(kAfterTransferQuietMs) >= 0 && nowMs() < deadline) {
+    if (quietMs > 0) {
+        const qint64 deadline = nowMs() + kAfterTransferMaxMs;
+        while (line.readByte(quietMs) >= 0 && nowMs() < deadline) {
+        }
     }
+    line.discardInput();
 }
 
 bool allDigits(const QByteArray& text)
@@ -170,7 +172,9 @@ void Console::onIdle()
 
 void Console::endSession()
 {
-    if (m_dirtySession || m_mode != Mode::Password) {
+    // Only a session that deleted messages changed what is stored (every other change is
+    // saved when it is made).
+    if (m_dirtySession) {
         m_state.closeUpMessages();
         m_state.save();
     }
@@ -390,21 +394,26 @@ QByteArray Console::mailboxText() const
     const qint64 bytes = m_state.messageBytes(m_mailbox);
     text += ' ' + QByteArray::number(list.size());
     text += ' ' + QByteArray::number((bytes + 239999) / 240000);
-    for (int i = 0; i < kMessageSlots; ++i) {
-        text += " {";
-        if (i < list.size() && !list.at(i).deleted) {
-            const DeviceMessage& m = list.at(i);
-            text += QByteArray::number(i) + ':' + m.name + ':' + QByteArray::number(m.audio.size()) + ':' + m.stamp;
-            if (!m.caller.isEmpty())
-                text += ':' + m.caller;
-        }
-        text += '}';
-    }
+    for (int i = 0; i < kMessageSlots; ++i)
+        text += ' ' + descriptorText(i);
     for (int i = 0; i < kMessageSlots; ++i) {
         const bool isNew = i < list.size() && !list.at(i).deleted && list.at(i).isNew;
         text += isNew ? " 1" : " 0";
     }
     return text;
+}
+
+QByteArray Console::descriptorText(int slot) const
+{
+    const QList<DeviceMessage>& list = m_state.messages.at(static_cast<size_t>(m_mailbox));
+    if (slot >= list.size() || list.at(slot).deleted)
+        return "{}";
+    const DeviceMessage& m = list.at(slot);
+    QByteArray text = '{' + QByteArray::number(slot) + ':' + m.name + ':' + QByteArray::number(m.audio.size());
+    text += ':' + m.stamp;
+    if (!m.caller.isEmpty())
+        text += ':' + m.caller;
+    return text + '}';
 }
 
 bool Console::messageSlot(const QByteArray& code, int& slot) const
@@ -491,11 +500,10 @@ void Console::doGetp(const QByteArray& code)
     if (m_mode == Mode::Mailbox && (code.startsWith('5') || code.startsWith('6')) && code.size() == 4) {
         if (!messageSlot(code, slot))
             return answerError(kErrObject);
+        if (code[0] == '5')
+            return answerOk(descriptorText(slot));
         const DeviceMessage& m = m_state.messages.at(static_cast<size_t>(m_mailbox)).at(slot);
-        if (code[0] == '6')
-            return answerOk(m.isNew ? "1" : "0");
-        return answerOk('{' + QByteArray::number(slot) + ':' + m.name + ':' + QByteArray::number(m.audio.size()) + ':'
-            + m.stamp + '}');
+        return answerOk(m.isNew ? "1" : "0");
     }
     if (m_mode == Mode::Mailbox) {
         if (code == "40")
@@ -569,7 +577,7 @@ void Console::doUl(const QByteArray& code, int planted)
     QByteArray name;
     QByteArray data;
     const Ymodem::Result r = Ymodem::receive(m_line, m_faults, name, data, std::min(kMaxUpload, m_state.freeBytes()));
-    settleAfterTransfer(m_line);
+    settleAfterTransfer(m_line, quietAfterTransferMs);
     if (r != Ymodem::Ok)
         return answerError(transferError(r));
     if (planted)
@@ -606,7 +614,7 @@ void Console::doDl(const QByteArray& code, int planted)
     }
     m_line.write("\r\nSTART");
     const Ymodem::Result r = Ymodem::send(m_line, m_faults, name, data);
-    settleAfterTransfer(m_line);
+    settleAfterTransfer(m_line, quietAfterTransferMs);
     if (r != Ymodem::Ok)
         return answerError(transferError(r));
     if (planted)

@@ -27,6 +27,10 @@ public:
     bool busy = false;
     // Milliseconds between two records of the diagnostic stream (a random part is added).
     int streamPeriodMs = 400;
+    // After a transfer: 0 answers at once (as the device does); otherwise the answer waits
+    // until the line has been quiet this long (at most 3 s), for a transfer program that shares
+    // the line with the console client and reads on after its transfer.
+    int quietAfterTransferMs = 0;
 
     Mode mode() const { return m_mode; }
     int mailboxIndex() const { return m_mailbox; }
@@ -56,6 +60,9 @@ private:
     int neededTokens(const QByteArray& command, const QByteArray& code) const;
     LX_TABLE* objectFor(const QByteArray& code) const;
     QByteArray mailboxText() const;
+    // The descriptor of slot `slot` of the mailbox in braces, as the mailbox object lists it
+    // ("{}" for an unused slot).
+    QByteArray descriptorText(int slot) const;
     QByteArray mailboxCode() const;
     bool messageSlot(const QByteArray& code, int& slot) const;
     bool fileAddress(const QByteArray& code, QByteArray& address) const;

@@ -40,7 +40,7 @@ void usage()
 {
     std::fprintf(stderr,
         "usage: lxdevice [--model 29|28|58] [--state DIR] [--demo] [--link PATH] [--baud 38400]\n"
-        "                [--seed N] [--off-ms N]\n"
+        "                [--seed N] [--off-ms N] [--quiet-after-transfer MS]\n"
         "Plays the device on a pseudo-terminal. The first line of output is the device path,\n"
         "the second the control socket. Without --state the demo state runs in a temporary folder.\n");
 }
@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     int baud = 0;
     quint32 seed = 1;
     int offMs = 3000;
+    int quietAfterTransferMs = 0;
     QString stateDir;
     QString linkPath;
     bool demo = false;
@@ -84,6 +85,10 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--seed")) {
             value(v);
             seed = v.toUInt(&ok);
+        } else if (a == QLatin1String("--quiet-after-transfer")) {
+            value(v);
+            quietAfterTransferMs = v.toInt(&ok);
+            ok = ok && quietAfterTransferMs >= 0 && quietAfterTransferMs <= 3000;
         } else if (a == QLatin1String("--off-ms")) {
             value(v);
             offMs = v.toInt(&ok);
@@ -135,6 +140,7 @@ int main(int argc, char** argv)
     }
     Faults faults(seed);
     Console console(line, state, faults);
+    console.quietAfterTransferMs = quietAfterTransferMs;
     BootLoader boot(line, state, faults);
     boot.offMs = offMs;
     boot.linkPath = linkPath;

@@ -20,10 +20,6 @@ constexpr int kMaxFailures = 10;
 constexpr int kAnswerMs = 10000; // how long the sender waits for ACK or NAK
 constexpr int kByteMs = 1000; // the longest gap inside a block
 constexpr int kAskMs = 3000; // between two "C" of the receiver
-// The sender's pause between an acknowledgement and its next block, as a device takes: a
-// receiver may empty its input right after it has sent its ACK, and a block that came sooner
-// would be lost to it.
-constexpr int kTurnaroundMs = 20;
 
 // With LXDEVICE_TRACE set, every block event goes to standard error.
 void trace(const char* what, int a = 0, int b = 0)
@@ -76,7 +72,6 @@ Result sendBlock(Line& line, Faults& faults, const QByteArray& payload, int numb
     frame += static_cast<char>(crc >> 8);
     frame += static_cast<char>(crc & 0xff);
     for (int attempt = 0; attempt < kMaxFailures; ++attempt) {
-        line.idle(kTurnaroundMs);
         QByteArray wire = frame;
         if (dataIndex > 0 && attempt == 0 && faults.corruptBlock == dataIndex) {
             faults.corruptBlock = 0;
@@ -201,7 +196,6 @@ Result send(Line& line, Faults& faults, const QByteArray& name, const QByteArray
     }
     bool acknowledged = false;
     for (int attempt = 0; attempt < kMaxFailures && !acknowledged; ++attempt) {
-        line.idle(kTurnaroundMs);
         line.write(QByteArray(1, EOT));
         const int b = line.readByte(kAnswerMs);
         if (b == ACK)
@@ -224,7 +218,6 @@ Result send(Line& line, Faults& faults, const QByteArray& name, const QByteArray
         closing[2] = static_cast<char>(0xff);
         bool again = true;
         for (int attempt = 0; attempt < 3 && again; ++attempt) {
-            line.idle(kTurnaroundMs);
             line.write(closing);
             again = false;
             const qint64 deadline = nowMs() + 2000;
