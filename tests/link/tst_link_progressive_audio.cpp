@@ -57,9 +57,11 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::newRow("one block, no rate yet") << qint64(1024) << 0.0 << qint64(0) << false << false;
         // 120000 - 3471 x 30 + 1024 = 16894
-        QTest::newRow("line rate, short of the rest") << qint64(16800) << 3471.0 << qint64(0) << false << false;
+        QTest::newRow("line rate, short of the rest")
+            << qint64(16800) << 3471.0 << qint64(0) << false << false;
         QTest::newRow("line rate, the rest in time") << qint64(16900) << 3471.0 << qint64(0) << false << true;
-        QTest::newRow("line rate, from the middle") << qint64(16900) << 3471.0 << qint64(60000) << false << false;
+        QTest::newRow("line rate, from the middle")
+            << qint64(16900) << 3471.0 << qint64(60000) << false << false;
         QTest::newRow("slow line") << qint64(30000) << 2000.0 << qint64(0) << false << false;
         QTest::newRow("fast line, a block ahead") << qint64(2048) << 8000.0 << qint64(0) << false << true;
         QTest::newRow("fast line, at the edge") << qint64(2048) << 8000.0 << qint64(1500) << false << false;

@@ -133,7 +133,8 @@ void ProgressivePlayer::setPositionMs(qint64 position)
 {
     if (!m_open)
         return;
-    const qint64 bytes = qBound(qint64(0), position * kBytesPerMs, qMax(qint64(0), m_audio.pcmTotal())) & ~qint64(1);
+    const qint64 bytes
+        = qBound(qint64(0), position * kBytesPerMs, qMax(qint64(0), m_audio.pcmTotal())) & ~qint64(1);
     // A continue after a pause names the position the track bar showed, which stands for the
     // position to a thousandth of the length: nothing queued is dropped for that.
     const qint64 tolerance = (m_audio.pcmTotal() / 1000 + kBytesPerMs) & ~qint64(1);
@@ -155,7 +156,18 @@ int ProgressivePlayer::arrivedPermille() const
 
 void ProgressivePlayer::transferStarted(const QByteArray&, qint64 length)
 {
+    // A second transfer within one download replaces the first (whose audio turned out not
+    // to be the message's): the message plays from its start again once enough has arrived.
+    const bool again = m_audio.received() > 0 || m_audio.ended();
     m_audio.begin(length);
+    if (again && m_open) {
+        m_output->discard();
+        m_fed = 0;
+        m_heard = false;
+        m_ranDry = false;
+        if (m_playing)
+            m_holding = true;
+    }
     m_fed = qMin(m_fed, m_audio.pcmTotal());
 }
 

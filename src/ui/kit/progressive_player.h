@@ -22,6 +22,8 @@ class QTimer;
 //   run to the end;
 // - once the transfer has ended, complete or broken off, it plays up to the end of what
 //   arrived and stops there.
+// A transfer that starts after another (the same message fetched again) starts the message
+// afresh.
 //
 // Opening prepares for a transfer to come and opens the sound output: without one it fails
 // with error number 6 and the output's reason. The clock (milliseconds, steady) measures the
@@ -32,7 +34,8 @@ public:
     using Clock = std::function<qint64()>;
 
     // `clock` empty: the wall clock.
-    explicit ProgressivePlayer(std::unique_ptr<PcmOutput> output, Clock clock = {}, QObject* parent = nullptr);
+    explicit ProgressivePlayer(
+        std::unique_ptr<PcmOutput> output, Clock clock = {}, QObject* parent = nullptr);
     ~ProgressivePlayer() override;
 
     // ---- WavPlayer (`path` is not read: the audio comes from the transfer)

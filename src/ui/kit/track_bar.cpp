@@ -26,8 +26,8 @@ void TrackBar::paintEvent(QPaintEvent* event)
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    const int from = groove.left()
-        + int(qint64(groove.width()) * (m_arrived - minimum()) / (maximum() - minimum()));
+    const int from
+        = groove.left() + int(qint64(groove.width()) * (m_arrived - minimum()) / (maximum() - minimum()));
     QColor shade = palette().color(QPalette::Window);
     shade.setAlpha(170);
     QPainter painter(this);

@@ -57,8 +57,6 @@ Ted_mailaccess::Ted_mailaccess(QWidget* parent)
 
 Ted_mailaccess::~Ted_mailaccess()
 {
-    if (m_device)
-        m_device->setTransferObserver(nullptr);
     closePlayer();
 }
 

@@ -43,7 +43,8 @@ void Ted_mailaccess::mp_MailPlayClick()
 {
     if (m_streaming) {
         // The message downloading plays on from the track bar's position.
-        if (m_active && m_active->state() != WavPlayer::State::Playing && m_active->state() != WavPlayer::State::Closed)
+        if (m_active && m_active->state() != WavPlayer::State::Playing
+            && m_active->state() != WavPlayer::State::Closed)
             continuePlaying();
         return;
     }

@@ -166,7 +166,9 @@ private slots:
         QCOMPARE(m_device.calls.count(QStringLiteral("dl 5000")), 1);
         QVERIFY(m_output->firstSoundMs >= 0);
         QVERIFY2(m_output->firstSoundMs < transferEndMs || seconds * 4000 <= 2048,
-            qPrintable(QStringLiteral("sound at %1 ms, transfer ended at %2 ms").arg(m_output->firstSoundMs).arg(transferEndMs)));
+            qPrintable(QStringLiteral("sound at %1 ms, transfer ended at %2 ms")
+                           .arg(m_output->firstSoundMs)
+                           .arg(transferEndMs)));
         // No later than the rest needs, give or take two blocks and a tick.
         const double needed = qMax(0.0, audio.size() * (1.0 - rate / 4000.0)) + 2 * 1024;
         QVERIFY2(m_output->firstSoundMs <= needed * 1000.0 / rate + 20,
