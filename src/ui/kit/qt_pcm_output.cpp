@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kBufferBytes = PcmOutput::kBytesPerSecond / 2;
+// How long a sink may take to leave its idle state after samples were written.
+constexpr int kStateLagMs = 100;
 
 QAudioFormat messageFormat()
 {
@@ -43,6 +45,7 @@ bool QtPcmOutput::open()
     m_sink = std::make_unique<QAudioSink>(device, messageFormat());
     m_sink->setBufferSize(kBufferBytes);
     m_io = m_sink->start();
+    m_lastWrite.invalidate();
     if (!m_io || m_sink->error() != QAudio::NoError) {
         m_error = QStringLiteral("Не удалось открыть устройство воспроизведения звука");
         close();
@@ -67,17 +70,22 @@ qint64 QtPcmOutput::write(QByteArrayView pcm)
     const qint64 room = qMin<qint64>(pcm.size(), m_sink->bytesFree()) & ~qint64(1);
     if (room <= 0)
         return 0;
-    return qMax<qint64>(0, m_io->write(pcm.data(), room));
+    const qint64 written = qMax<qint64>(0, m_io->write(pcm.data(), room));
+    if (written > 0)
+        m_lastWrite.start();
+    return written;
 }
 
 qint64 QtPcmOutput::queued() const
 {
-    if (!m_sink)
+    if (!m_sink || m_sink->state() == QAudio::StoppedState)
         return 0;
-    // A sink that has run out of samples has nothing left to play, whatever its buffer says.
-    if (m_sink->state() == QAudio::IdleState || m_sink->state() == QAudio::StoppedState)
-        return 0;
-    return qMax<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
+    const qint64 buffered = qMax<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
+    if (m_sink->state() != QAudio::IdleState)
+        return buffered;
+    // A sink that has run out of samples has nothing left to play, unless samples were
+    // written so lately that it has not left that state yet.
+    return m_lastWrite.isValid() && m_lastWrite.elapsed() < kStateLagMs ? qMax<qint64>(buffered, 1) : 0;
 }
 
 void QtPcmOutput::discard()
@@ -87,6 +95,7 @@ void QtPcmOutput::discard()
     const bool suspended = m_sink->state() == QAudio::SuspendedState;
     m_sink->stop();
     m_io = m_sink->start();
+    m_lastWrite.invalidate();
     if (suspended)
         m_sink->suspend();
 }

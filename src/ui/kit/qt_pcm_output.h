@@ -2,6 +2,7 @@
 
 #include "ui/kit/pcm_output.h"
 
+#include <QElapsedTimer>
 #include <memory>
 
 class QAudioSink;
@@ -26,5 +27,7 @@ public:
 private:
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_io = nullptr;
+    // When samples were last written.
+    QElapsedTimer m_lastWrite;
     QString m_error;
 };
