@@ -1,6 +1,7 @@
 #include "link/device_link.h"
 
 #include "link/audio_codec.h"
+#include "link/transfer_observer.h"
 #include "link/ymodem.h"
 #include "model/cp1251.h"
 
@@ -32,6 +33,58 @@ public:
 
 private:
     DeviceLink& m_link;
+};
+
+// Writes through to the file's sink and shows the observer what the sink took.
+class ObservedSink final : public Ymodem::Sink {
+public:
+    ObservedSink(Ymodem::Sink& inner, TransferObserver& observer)
+        : m_inner(inner)
+        , m_observer(observer)
+    {
+    }
+    bool open(const QByteArray& name, qint64 length) override
+    {
+        if (!m_inner.open(name, length))
+            return false;
+        m_observer.transferStarted(name, length);
+        m_open = true;
+        return true;
+    }
+    bool write(QByteArrayView data) override
+    {
+        if (!m_inner.write(data))
+            return false;
+        m_observer.transferData(data);
+        return true;
+    }
+    bool finish() override
+    {
+        if (!m_inner.finish())
+            return false;
+        end(true);
+        return true;
+    }
+    void abandon() override
+    {
+        m_inner.abandon();
+        end(false);
+    }
+    // A transfer that opened and neither finished nor was abandoned has ended too.
+    ~ObservedSink() override { end(false); }
+
+private:
+    void end(bool complete)
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        m_observer.transferEnded(complete);
+    }
+
+    Ymodem::Sink& m_inner;
+    TransferObserver& m_observer;
+    bool m_open = false;
 };
 
 QString withSlash(const QString& folder)
@@ -78,7 +131,13 @@ LinkResult DeviceLink::ReceiveFile(const QString& folder, QString& name, QString
     LinkProgress progress(*this);
     Ymodem::FolderSink sink(folder);
     QByteArray announced;
-    const LinkResult r = Ymodem::receive(*this, sink, &progress, &announced);
+    LinkResult r = Link::kOk;
+    if (m_observer) {
+        ObservedSink observed(sink, *m_observer);
+        r = Ymodem::receive(*this, observed, &progress, &announced);
+    } else {
+        r = Ymodem::receive(*this, sink, &progress, &announced);
+    }
     if (r == Link::kOk && !announced.isEmpty()) {
         name = sink.fileName();
         if (safeName)

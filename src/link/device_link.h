@@ -16,6 +16,7 @@
 
 class LX_TABLE;
 class QEventLoop;
+class TransferObserver;
 class SerialPortEnumeration;
 
 // The one link to the device: the serial port, what has been received, the flags of the
@@ -157,6 +158,10 @@ public:
     // the safe name before the numbering.
     LinkResult ReceiveFile(const QString& folder, QString& name, QString* safeName = nullptr);
     LinkResult DownloadMessageFile(const QByteArray& code, const QString& folder, QString& wavName);
+    // Where the data of the files received also go as they arrive (null: nowhere): it learns
+    // of a transfer's start, its checked data and its end (complete when the whole file has
+    // arrived). Not owned.
+    void setTransferObserver(TransferObserver* observer) { m_observer = observer; }
     LinkResult UploadMessageFile(const QByteArray& code, const QString& wavPath);
     // The name under which a WAV file is sent to the device (without ".lxm").
     static QByteArray UploadName(const QString& wavPath);
@@ -228,6 +233,7 @@ private:
     bool m_quiet = false;
     bool m_strictWaits = false;
     bool m_mailDownload = false;
+    TransferObserver* m_observer = nullptr;
 
     bool m_rxFlag = false;
     bool m_stopFlag = false;

@@ -32,6 +32,7 @@ public:
     LinkResult DeleteMailboxMessage(LX_TABLE_MAILACCESS& table, const QByteArray& code) override;
     LinkResult DeleteMailboxMessages(LX_TABLE_MAILACCESS& table, const QList<QByteArray>& codes) override;
     LinkResult ClearMailbox(LX_TABLE_MAILACCESS& table) override;
+    void setTransferObserver(TransferObserver* observer) override { m_inner.setTransferObserver(observer); }
     // Also ends a wait for the device.
     void stop() override;
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 class LX_TABLE_MAILACCESS;
+class TransferObserver;
 
 // A message as a read of its mailbox showed it: the slot it had then and its descriptor.
 //
@@ -94,6 +95,10 @@ public:
         = 0;
     // Deletes every message the table lists; failures are shown (unless quiet) and skipped.
     virtual LinkResult ClearMailbox(LX_TABLE_MAILACCESS& table) = 0;
+
+    // Where the data of the file transfers of later downloads also go as they arrive (null:
+    // nowhere). Not owned. The default serves devices that cannot show a transfer under way.
+    virtual void setTransferObserver(TransferObserver* observer) { (void)observer; }
 
     // Asks the operation under way to end at its next wait (it then returns 101).
     virtual void stop() = 0;

@@ -31,6 +31,7 @@ public:
     LinkResult ClearMailbox(LX_TABLE_MAILACCESS& table) override;
     // Quits with the limit in force and closes the port.
     void QuitAndClose();
+    void setTransferObserver(TransferObserver* observer) override { m_link.setTransferObserver(observer); }
     void stop() override { m_link.stop(); }
     QByteArray portProblem() const override { return m_link.portProblem(); }
 

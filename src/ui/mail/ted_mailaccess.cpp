@@ -3,7 +3,10 @@
 #include "link/mailbox_device.h"
 #include "tables/lx_table_mailaccess.h"
 #include "ui/kit/operation_status.h"
+#include "ui/kit/progressive_player.h"
+#include "ui/kit/qt_pcm_output.h"
 #include "ui/kit/qt_wav_player.h"
+#include "ui/kit/track_bar.h"
 #include "ui/mail/ted_mailaccess_shared.h"
 #include "ui/mail/tfrm_dir.h"
 #include "ui/mail/tfrm_email.h"
@@ -15,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -55,15 +57,33 @@ Ted_mailaccess::Ted_mailaccess(QWidget* parent)
 
 Ted_mailaccess::~Ted_mailaccess()
 {
-    if (m_player)
-        m_player->close();
+    closePlayer();
 }
 
 void Ted_mailaccess::setPlayer(std::unique_ptr<WavPlayer> player)
 {
-    if (m_player)
-        m_player->close();
+    closePlayer();
     m_player = std::move(player);
+    m_streamDefault = false;
+}
+
+void Ted_mailaccess::setStreamPlayer(std::unique_ptr<ProgressivePlayer> player)
+{
+    closePlayer();
+    m_stream = std::move(player);
+    m_streamDefault = false;
+}
+
+ProgressivePlayer* Ted_mailaccess::streamPlayer()
+{
+    if (!m_stream && m_streamDefault)
+        m_stream = std::make_unique<ProgressivePlayer>(std::make_unique<QtPcmOutput>());
+    return m_stream.get();
+}
+
+WavPlayer* Ted_mailaccess::activePlayer()
+{
+    return m_active ? m_active : player();
 }
 
 WavPlayer* Ted_mailaccess::player()
@@ -83,6 +103,9 @@ void Ted_mailaccess::closePlayer()
     tmr_Mail->stop();
     if (m_player)
         m_player->close();
+    if (m_stream)
+        m_stream->close();
+    m_active = nullptr;
 }
 
 void Ted_mailaccess::resetState()
@@ -181,6 +204,15 @@ QByteArray Ted_mailaccess::messageCode(int index) const
 {
     LX_RECORD* record = m_table ? m_table->FindRecord(messageKey(index)) : nullptr;
     return record ? record->Code : QByteArray();
+}
+
+QString Ted_mailaccess::messageFilePath() const
+{
+    const LX_MESSAGE* message = messageValue(m_selected);
+    QByteArray name;
+    if (!message || !message->MessageFileName(name) || m_tempFolder.isEmpty())
+        return {};
+    return QDir(QDir(m_tempFolder).absolutePath()).filePath(u(name));
 }
 
 QString Ted_mailaccess::makeFileReady()

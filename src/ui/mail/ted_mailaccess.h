@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editors/tlx_editor.h"
+#include "ui/kit/track_bar.h"
 #include "ui/kit/wav_player.h"
 
 #include <QPointer>
@@ -13,11 +14,11 @@ class LX_MESSAGE;
 class LX_TABLE_MAILACCESS;
 class MailboxDevice;
 class MessageSender;
+class ProgressivePlayer;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
@@ -32,7 +33,8 @@ class Tfrm_mailsettings;
 // settings, and while connected the mailbox's device settings.
 //
 // Downloaded messages stay in the temp folder under their message file name until the next
-// start, so a message played, saved or sent twice is downloaded once.
+// start, so a message played, saved or sent twice is downloaded once. A message played before
+// it is there plays while it downloads (ted_mailaccess_stream.cpp).
 class Ted_mailaccess : public TLX_EDITOR {
     Q_OBJECT
 public:
@@ -51,9 +53,18 @@ public:
     void setLedger(DeliveryLedger* ledger) { m_ledger = ledger; }
     // The program's temp folder.
     void setTempFolder(const QString& folder) { m_tempFolder = folder; }
-    // Replaces the player (by default the media framework's).
+    // Replaces the player of downloaded files (by default the media framework's). A window
+    // whose player was replaced plays a message only once it is downloaded, unless it is also
+    // given a stream player.
     void setPlayer(std::unique_ptr<WavPlayer> player);
     WavPlayer* player();
+    // Replaces the player that plays a message while it downloads (by default one on the
+    // platform's sound output); null: messages play once downloaded.
+    void setStreamPlayer(std::unique_ptr<ProgressivePlayer> player);
+    ProgressivePlayer* streamPlayer();
+    // The player in use for the selected message: the stream player while it plays a message
+    // that is downloading or was downloaded so, otherwise the file player.
+    WavPlayer* activePlayer();
 
     // Loads the mailbox (reads it from the device when connected). A table that is not a
     // mailbox of the mailbox base shows nothing.
@@ -72,6 +83,8 @@ public:
     void mp_MailPlayClick();
     void mp_MailPauseClick();
     void mp_MailStopClick();
+    // A double click on a message's row selects it and plays it.
+    void grd_MessagesDblClick(int row);
     void tmr_MailTimer();
     void tb_MailChange();
     void bt_MessageSaveClick();
@@ -94,7 +107,7 @@ public:
     QToolButton* mp_MailPause = nullptr;
     QToolButton* mp_MailStop = nullptr;
     QLabel* lbl_MessageData = nullptr;
-    QSlider* tb_Mail = nullptr;
+    TrackBar* tb_Mail = nullptr;
     QLabel* lbl_TimeTrack = nullptr;
     QPushButton* bt_MessageSave = nullptr;
     QPushButton* bt_MessageEmail = nullptr;
@@ -137,6 +150,9 @@ private:
     void bindSettings();
     void setPlayerButtons(bool play, bool pause, bool stop);
     void continuePlaying();
+    // Opens `path` in the file player and plays it from the track bar's position; a file it
+    // cannot open disables the player and shows why.
+    void playFile(const QString& path);
     void showStoppedPlayer();
     void showTrackTime(int seconds);
     void setTrackBar(int position);
@@ -144,6 +160,15 @@ private:
     // Downloads the selected message into the temp folder unless it is there already;
     // answers its path there.
     QString makeFileReady();
+    // Where the selected message's file is in the temp folder (whether or not it is there);
+    // empty when it has no file name.
+    QString messageFilePath() const;
+    // Play of a message not yet downloaded: downloads it while the stream player plays it.
+    // False when the message cannot be played so (it is there already, no stream player, no
+    // sound output, or the device showed nothing of the transfer): then the file is played.
+    bool playWhileDownloading();
+    // Shows on the track bar how much of the message playing has arrived.
+    void showArrived();
     void showNewCount();
     int newCount() const;
     LX_MESSAGE* messageValue(int index) const;
@@ -161,6 +186,12 @@ private:
     DeliveryLedger* m_ledger = nullptr;
     QString m_tempFolder;
     std::unique_ptr<WavPlayer> m_player;
+    std::unique_ptr<ProgressivePlayer> m_stream;
+    bool m_streamDefault = true;
+    // The player in use (null: the file player).
+    WavPlayer* m_active = nullptr;
+    // A download under way plays as it arrives.
+    bool m_streaming = false;
     QString m_saveFolder;
 
     int m_busy = 0;

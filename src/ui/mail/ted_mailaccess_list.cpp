@@ -1,6 +1,7 @@
 #include "ui/mail/ted_mailaccess.h"
 
 #include "tables/lx_table_mailaccess.h"
+#include "ui/kit/track_bar.h"
 #include "ui/kit/wav_player.h"
 #include "ui/mail/ted_mailaccess_shared.h"
 
@@ -8,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -49,6 +49,8 @@ QWidget* Ted_mailaccess::buildMessagesPage()
             if (row != previousRow && row >= 0)
                 selectMessage(row);
         });
+    connect(grd_Messages, &QTableWidget::cellDoubleClicked, this,
+        [this](int row, int) { grd_MessagesDblClick(row); });
 
     auto* player = new QHBoxLayout;
     mp_Mail = new QWidget(page);
@@ -76,7 +78,7 @@ QWidget* Ted_mailaccess::buildMessagesPage()
     layout->addLayout(player);
 
     auto* track = new QHBoxLayout;
-    tb_Mail = new QSlider(Qt::Horizontal, page);
+    tb_Mail = new TrackBar(page);
     tb_Mail->setObjectName(QStringLiteral("tb_Mail"));
     tb_Mail->setRange(0, 1000);
     connect(tb_Mail, &QSlider::valueChanged, this, &Ted_mailaccess::tb_MailChange);
@@ -187,13 +189,7 @@ void Ted_mailaccess::selectMessage(int index)
         forgetSelection();
         return;
     }
-    if (m_player
-        && (m_player->state() == WavPlayer::State::Playing
-            || m_player->state() == WavPlayer::State::Paused)) {
-        m_player->stop();
-        m_player->close();
-    }
-    tmr_Mail->stop();
+    closePlayer();
     setPlayerButtons(true, false, false);
     mp_Mail->setEnabled(true);
     m_selected = index;
@@ -206,6 +202,7 @@ void Ted_mailaccess::selectMessage(int index)
     lbl_TimeTrack->setText(QStringLiteral("0:00/") + u(durationText()));
     lbl_TimeTrack->show();
     tb_Mail->setEnabled(true);
+    tb_Mail->setArrived(tb_Mail->maximum());
     setTrackBar(0);
     for (QPushButton* button : { bt_MessageSave, bt_MessageEmail, bt_MessageDelete, bt_MessageClearBox })
         button->setEnabled(true);

@@ -2,11 +2,12 @@
 
 #include "model/notifier.h"
 #include "tables/lx_table_mailaccess.h"
+#include "ui/kit/progressive_player.h"
+#include "ui/kit/track_bar.h"
 #include "ui/kit/wav_player.h"
 #include "ui/mail/ted_mailaccess_shared.h"
 
 #include <QLabel>
-#include <QSlider>
 #include <QToolButton>
 
 // The mailbox access window's player: play, pause and stop of the selected message, its track
@@ -40,18 +41,36 @@ void Ted_mailaccess::showTrackTime(int seconds)
 
 void Ted_mailaccess::mp_MailPlayClick()
 {
+    if (m_streaming) {
+        // The message downloading plays on from the track bar's position.
+        if (m_active && m_active->state() != WavPlayer::State::Playing
+            && m_active->state() != WavPlayer::State::Closed)
+            continuePlaying();
+        return;
+    }
     if (m_busy > 0 || m_selected < 0)
         return;
-    WavPlayer* wav = player();
-    if (wav->state() == WavPlayer::State::Paused) {
+    if (activePlayer()->state() == WavPlayer::State::Paused) {
         continuePlaying();
         return;
     }
     setPlayerButtons(false, false, false);
+    if (playWhileDownloading())
+        return;
+    // The file plays: a message heard while it downloaded has done with the sound output.
+    if (m_stream)
+        m_stream->close();
+    m_active = nullptr;
     const int index = m_selected;
     const QString path = makeFileReady();
     if (m_selected != index)
         return; // another message was selected while this one was downloaded
+    playFile(path);
+}
+
+void Ted_mailaccess::playFile(const QString& path)
+{
+    WavPlayer* wav = player();
     if (!wav->open(path)) {
         mp_Mail->setEnabled(false);
         tmr_Mail->stop();
@@ -64,7 +83,7 @@ void Ted_mailaccess::mp_MailPlayClick()
 
 void Ted_mailaccess::continuePlaying()
 {
-    WavPlayer* wav = player();
+    WavPlayer* wav = activePlayer();
     setPlayerButtons(false, true, true);
     wav->setPositionMs(wav->lengthMs() * tb_Mail->value() / 1000);
     wav->play();
@@ -73,23 +92,44 @@ void Ted_mailaccess::continuePlaying()
 
 void Ted_mailaccess::mp_MailPauseClick()
 {
-    if (!m_player || m_player->state() != WavPlayer::State::Playing)
+    WavPlayer* wav = activePlayer();
+    if (wav->state() != WavPlayer::State::Playing)
         return;
-    m_player->pause();
+    wav->pause();
     setPlayerButtons(true, false, true);
-    tmr_Mail->stop();
+    // While the message downloads the track bar goes on showing what arrives.
+    if (!m_streaming)
+        tmr_Mail->stop();
 }
 
 void Ted_mailaccess::mp_MailStopClick()
 {
+    if (m_streaming) {
+        // The download goes on; the message plays again from the start when asked.
+        if (m_active)
+            m_active->stop();
+        showStoppedPlayer();
+        return;
+    }
     if (m_busy > 0)
         return;
     selectMessage(m_selected);
 }
 
+void Ted_mailaccess::grd_MessagesDblClick(int row)
+{
+    if (m_busy > 0 || row < 0 || row >= m_total)
+        return;
+    if (row != m_selected)
+        selectMessage(row);
+    if (m_selected == row && activePlayer()->state() != WavPlayer::State::Playing)
+        mp_MailPlayClick();
+}
+
 void Ted_mailaccess::showStoppedPlayer()
 {
-    tmr_Mail->stop();
+    if (!m_streaming)
+        tmr_Mail->stop();
     setPlayerButtons(true, false, false);
     lbl_TimeTrack->setText(QStringLiteral("0:00/") + u(durationText()));
     setTrackBar(0);
@@ -97,15 +137,18 @@ void Ted_mailaccess::showStoppedPlayer()
 
 void Ted_mailaccess::tmr_MailTimer()
 {
-    if (!m_player || m_player->state() == WavPlayer::State::Stopped
-        || m_player->state() == WavPlayer::State::Closed) {
-        showStoppedPlayer();
+    showArrived();
+    WavPlayer* wav = activePlayer();
+    if (wav->state() == WavPlayer::State::Stopped || wav->state() == WavPlayer::State::Closed) {
+        // Shown once while the message downloads, so that the track bar may be moved.
+        if (!m_streaming || mp_MailPause->isEnabled() || mp_MailStop->isEnabled())
+            showStoppedPlayer();
         return;
     }
-    if (m_player->state() != WavPlayer::State::Playing)
+    if (wav->state() != WavPlayer::State::Playing)
         return;
-    const qint64 length = m_player->lengthMs();
-    const qint64 position = m_player->positionMs();
+    const qint64 length = wav->lengthMs();
+    const qint64 position = wav->positionMs();
     if (length > 0)
         setTrackBar(int(qBound(qint64(0), position * 1000 / length, qint64(1000))));
     // The played time to the nearest second, so that the label keeps pace with the track bar
@@ -120,7 +163,7 @@ void Ted_mailaccess::tmr_MailTimer()
 
 void Ted_mailaccess::tb_MailChange()
 {
-    if (m_player && m_player->state() == WavPlayer::State::Playing) {
+    if (activePlayer()->state() == WavPlayer::State::Playing) {
         continuePlaying();
         return;
     }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "link/audio_codec.h"
 #include "link/mailbox_device.h"
+#include "link/transfer_observer.h"
 #include "tables/lx_table_mailaccess.h"
 #include "support/test_wav.h"
 
 #include <QDir>
+#include <QFile>
 #include <QList>
+#include <QMap>
 #include <QStringList>
+#include <functional>
 
 // A mailbox on a device that exists only in memory: messages with descriptors and new flags,
 // and a result to answer for each kind of operation. Every call is noted in `calls`.
@@ -53,7 +58,12 @@ public:
         if (index < 0 || index >= messages.size())
             return Link::kNoSuchFile;
         const QString path = QDir(folder).filePath(wanted);
-        writeTestWav(path, 8000, quint32(index + 1));
+        if (lineAudio.contains(index)) {
+            if (const LinkResult r = sendOverLine(lineAudio[index], path))
+                return r;
+        } else {
+            writeTestWav(path, 8000, quint32(index + 1));
+        }
         if (markRead) {
             messages[index].isNew = false;
             const qint8 state = table.State;
@@ -112,6 +122,17 @@ public:
     }
 
     void stop() override { ++stops; }
+    void setTransferObserver(TransferObserver* observer) override { m_observer = observer; }
+
+    // The line of the downloads. A message whose device audio is given here travels in blocks
+    // of 1024 bytes at `lineBytesPerSecond`, shown to the transfer observer as they arrive;
+    // `lineTick` is called for every 10 ms of the line's time (the test's clock). Its file is
+    // the WAV of that audio. With `lineDropAfter` >= 0 the line breaks once that many bytes
+    // have arrived: the download answers 100 and leaves no file.
+    QMap<int, QByteArray> lineAudio;
+    double lineBytesPerSecond = 3471;
+    std::function<void()> lineTick;
+    qint64 lineDropAfter = -1;
 
     static QByteArray messageKey(int i) { return "RTMessages[" + QByteArray::number(i) + ']'; }
     static QByteArray flagKey(int i) { return "RTIsNew[" + QByteArray::number(i) + ']'; }
@@ -126,5 +147,39 @@ public:
     int stops = 0;
 
 private:
+    LinkResult sendOverLine(const QByteArray& audio, const QString& path)
+    {
+        if (m_observer)
+            m_observer->transferStarted("message.lxm", audio.size());
+        double dueMs = 0;
+        qint64 lineMs = 0;
+        for (qint64 sent = 0; sent < audio.size();) {
+            const qint64 block = qMin<qint64>(1024, audio.size() - sent);
+            dueMs += block * 1000.0 / lineBytesPerSecond;
+            for (; lineMs < dueMs; lineMs += 10) {
+                if (lineTick)
+                    lineTick();
+            }
+            if (lineDropAfter >= 0 && sent >= lineDropAfter) {
+                if (m_observer)
+                    m_observer->transferEnded(false);
+                return Link::kNoAnswer;
+            }
+            if (m_observer)
+                m_observer->transferData(QByteArrayView(audio).sliced(sent, block));
+            sent += block;
+        }
+        QByteArray wav;
+        adpcmToWavData(audio, wav);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
+            return Link::kAudioFailed;
+        file.close();
+        if (m_observer)
+            m_observer->transferEnded(true);
+        return Link::kOk;
+    }
+
+    TransferObserver* m_observer = nullptr;
     bool m_quiet = false;
 };

@@ -6,6 +6,7 @@
 #include "ui/link/tfrm_read.h"
 #include "tables/lx_table_mailaccess.h"
 #include "mail/smtp_sender.h"
+#include "ui/kit/progressive_player.h"
 #include "ui/mail/ted_mailaccess.h"
 #include "ui/mail/tfrm_email.h"
 #include "ui/mail/tfrm_mailsettings.h"
@@ -14,6 +15,7 @@
 #include "ui/shell/link_connection.h"
 #include "ui/kit/modal_seam.h"
 #include "support/capture_notifier.h"
+#include "support/fake_pcm_output.h"
 #include "support/modal_driver.h"
 #include "support/scripted_wav_player.h"
 #include "support/smtp_test_server.h"
@@ -262,6 +264,37 @@ private slots:
         m_window->mp_MailPlay->click();
         QCOMPARE(m_player->opened.size(), 2);
         QCOMPARE(m_read->mem_DLMail->toPlainText(), QString());
+    }
+
+    // Played while it downloads, the message leaves in the temp folder the very file a plain
+    // download makes, and the player heard the samples of that file.
+    void playedWhileDownloadingKeepsThePlainFile()
+    {
+        qint64 clock = 0;
+        auto stream = std::make_unique<ProgressivePlayer>(std::make_unique<FakePcmOutput>(&clock), [&clock] { return clock; });
+        ProgressivePlayer* player = stream.get();
+        m_window->setStreamPlayer(std::move(stream));
+        m_window->LoadTable(m_table.get());
+        m_window->selectMessage(2);
+        m_window->mp_MailPlay->click();
+        QVERIFY(player->audio().complete());
+        QCOMPARE(player->state(), WavPlayer::State::Playing);
+        QVERIFY(m_player->opened.isEmpty());
+        QFile streamed(tempPath(2));
+        QVERIFY(streamed.open(QIODevice::ReadOnly));
+        const QByteArray file = streamed.readAll();
+        QVERIFY(player->audio().pcm() == file.mid(44));
+
+        QTemporaryDir plain;
+        auto table = mailbox("101", "1111");
+        QCOMPARE(m_operations->ReadMailbox(*table), Link::kOk);
+        const QByteArray descriptor = table->FindRecord("RTMessages[2]")->GetValue();
+        const QString name = QFileInfo(tempPath(2)).fileName();
+        QCOMPARE(m_operations->DownloadMessage(*table, { 2, descriptor }, plain.path(), name, false), Link::kOk);
+        QFile downloaded(QDir(plain.path()).filePath(name));
+        QVERIFY(downloaded.open(QIODevice::ReadOnly));
+        QVERIFY(downloaded.readAll() == file);
+        m_window.reset();
     }
 
     void saveCopiesTheFile()
