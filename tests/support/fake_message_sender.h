@@ -21,6 +21,8 @@ public:
     };
 
     int failure = 0;
+    // Recipients the server refuses while it takes the others (a send still succeeds).
+    QList<RecipientRefusal> refused;
     // Called as each send begins (for stopping in the middle of one).
     std::function<void()> onSend;
     QList<Sent> sends;
@@ -33,8 +35,11 @@ public:
         QFile file(wavPath);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         sends.append({ address, subject, wavPath.section(QLatin1Char('/'), -1), bytes, quiet });
-        if (failure == 0)
-            return SendResult::success();
+        if (failure == 0) {
+            SendResult result = SendResult::success();
+            result.refusedRecipients = refused;
+            return result;
+        }
         SendResult result;
         result.errorNumber = failure;
         result.failure = SendFailure::ConnectFailed;

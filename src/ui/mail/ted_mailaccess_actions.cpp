@@ -3,6 +3,7 @@
 #include "core/file_copy.h"
 #include "link/mailbox_device.h"
 #include "mail/delivery_ledger.h"
+#include "mail/mail_recipients.h"
 #include "mail/message_sender.h"
 #include "model/lx_message.h"
 #include "model/notifier.h"
@@ -89,8 +90,14 @@ void Ted_mailaccess::bt_MessageEmailClick()
     const QByteArray subject = CP("Голосовое сообщение на ящик ")
         + m_table->FindRecord("OwnerNum")->GetValue() + CP(" в ") + dateText(messageValue(index));
     const BusyScope busy(this, false);
-    if (sender->SendMessage(address, subject, path, false).ok && m_ledger)
-        m_ledger->record(DeliveryLedger::Kind::Sent, owner, descriptor, address);
+    const SendResult sent = sender->SendMessage(address, subject, path, false);
+    if (!sent.ok || !m_ledger)
+        return;
+    // The ledger names those who received it, not the addresses the server refused.
+    QByteArrayList received = MailRecipients::split(address);
+    for (const RecipientRefusal& refused : sent.refusedRecipients)
+        received.removeIf([&](const QByteArray& a) { return a.compare(refused.address, Qt::CaseInsensitive) == 0; });
+    m_ledger->record(DeliveryLedger::Kind::Sent, owner, descriptor, MailRecipients::shown(received));
 }
 
 void Ted_mailaccess::bt_MessageDeleteClick()

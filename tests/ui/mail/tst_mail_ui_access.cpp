@@ -651,6 +651,45 @@ private slots:
         QCOMPARE(ledger.entries().last().where, again ? QByteArray("owner@example.com") : QByteArray("boss@example.com"));
     }
 
+    // A message e-mailed by hand to several addresses is noted in the ledger for those who
+    // received it, not for an address the server refused.
+    void emailLedgerNamesWhoReceivedIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("refused");
+        QTest::addColumn<QByteArray>("noted");
+        QTest::newRow("all taken") << "a@example.com; b@example.com" << QByteArray() << QByteArray("a@example.com, b@example.com");
+        QTest::newRow("one refused") << "a@example.com; b@example.com" << QByteArray("b@example.com") << QByteArray("a@example.com");
+        QTest::newRow("refused in other case") << "a@example.com, B@Example.com" << QByteArray("b@example.com") << QByteArray("a@example.com");
+    }
+    void emailLedgerNamesWhoReceivedIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, refused);
+        QFETCH(QByteArray, noted);
+        QTemporaryDir dir;
+        DeliveryLedger ledger(dir.filePath("ledger.txt"));
+        FakeMessageSender sender;
+        if (!refused.isEmpty())
+            sender.refused.append({ refused, 550 });
+        m_window->setSenderSource([&sender]() -> MessageSender* { return &sender; });
+        m_window->setLedger(&ledger);
+        load();
+        m_window->selectMessage(0);
+        ModalDriver driver;
+        driver.expect([typed](QWidget* window) {
+            auto* dialog = qobject_cast<Tfrm_Email*>(window);
+            QVERIFY(dialog);
+            dialog->me_01->setText(typed);
+            dialog->bt_OK->click();
+        });
+        m_window->bt_MessageEmail->click();
+        QVERIFY(driver.done());
+        QCOMPARE(sender.sends.size(), 1);
+        QCOMPARE(ledger.entries().size(), 1);
+        QCOMPARE(ledger.entries().last().where, noted);
+    }
+
     void deleteSelectsTheSameOrThePreviousMessage_data()
     {
         QTest::addColumn<int>("index");
