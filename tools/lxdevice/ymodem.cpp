@@ -20,6 +20,11 @@ constexpr int kMaxFailures = 10;
 constexpr int kAnswerMs = 10000; // how long the sender waits for ACK or NAK
 constexpr int kByteMs = 1000; // the longest gap inside a block
 constexpr int kAskMs = 3000; // between two "C" of the receiver
+// A receiver flushes its input right after it asks for a block 0 ("C"), so an answer sent at
+// once may be flushed with it; a real line gives it this long to do so.
+constexpr int kTurnaroundMs = 30;
+// How long a receiver that lost the closing block takes to ask for it again.
+constexpr int kReceiverRetryMs = 12000;
 
 // With LXDEVICE_TRACE set, every block event goes to standard error.
 void trace(const char* what, int a = 0, int b = 0)
@@ -79,6 +84,8 @@ Result sendBlock(Line& line, Faults& faults, const QByteArray& payload, int numb
         }
         for (char& byte : wire)
             faults.maybeDamage(byte);
+        if (dataIndex == 0)
+            line.idle(kTurnaroundMs);
         line.write(wire);
         bool retry = false;
         while (!retry) {
@@ -211,16 +218,18 @@ Result send(Line& line, Faults& faults, const QByteArray& name, const QByteArray
     // delivered by now, so the closing block goes out once: a receiver that ends at once may
     // flush its line, acknowledgement and all.
     // It goes again only when the receiver asks again (its "C": it flushed its line before
-    // the block arrived).
+    // the block arrived). The device waits for that as long as a receiver takes to ask again,
+    // so that the late "C" is not taken for the first word of a command.
     if (waitForC(line, kAnswerMs) == Ok) {
         QByteArray closing(133, '\0');
         closing[0] = SOH;
         closing[2] = static_cast<char>(0xff);
         bool again = true;
         for (int attempt = 0; attempt < 3 && again; ++attempt) {
+            line.idle(kTurnaroundMs);
             line.write(closing);
             again = false;
-            const qint64 deadline = nowMs() + 2000;
+            const qint64 deadline = nowMs() + kReceiverRetryMs;
             while (nowMs() < deadline) {
                 const int b = line.readByte(static_cast<int>(deadline - nowMs()));
                 if (b < 0 || b == ACK)
