@@ -5,6 +5,7 @@
 #include "model/device_model_row.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -102,6 +103,40 @@ void StoredSettings::readAll(const ConfigRowChooser& chooseConfigRow)
 {
     readPortSettings();
     readStartupValues(chooseConfigRow, QDir::currentPath());
+}
+
+bool StoredSettings::overrideMailValues(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    file.close();
+    const SettingsKey key(filePath);
+    auto text = [&key](const char* name, QByteArray& value) {
+        if (const std::optional<QString> s = key.readString(QLatin1String(name)))
+            value = Cp1251::fromUnicode(*s);
+    };
+    auto string = [&key](const char* name, QString& value) {
+        if (const std::optional<QString> s = key.readString(QLatin1String(name)))
+            value = *s;
+    };
+    auto integer = [&key](const char* name, qint32& value) {
+        if (const std::optional<qint32> n = key.readInteger(QLatin1String(name)))
+            value = *n;
+    };
+    text(SettingName::SMTPHost, m_smtpHost);
+    integer(SettingName::SMTPPort, m_smtpPort);
+    text(SettingName::SMTPUserID, m_smtpUserID);
+    text(SettingName::SMTPFromName, m_smtpFromName);
+    text(SettingName::SMTPFromAddress, m_smtpFromAddress);
+    integer(SettingName::SMTPSecurity, m_smtpSecurity);
+    text(SettingName::SMTPLogin, m_smtpLogin);
+    integer(SettingName::AlertAfterFailedChecks, m_alertAfterFailedChecks);
+    text(SettingName::AlertAddress, m_alertAddress);
+    string(SettingName::EmailSubjectTemplate, m_emailSubjectTemplate);
+    string(SettingName::EmailBodyTemplate, m_emailBodyTemplate);
+    string(SettingName::EmailAudioFormat, m_emailAudioFormat);
+    return true;
 }
 
 void StoredSettings::storeInteger(const char* name, qint32 value)

@@ -96,6 +96,14 @@ public:
     const QString& emailBodyTemplate() const { return m_emailBodyTemplate; }
     const QString& emailAudioFormat() const { return m_emailAudioFormat; }
 
+    // Takes the mail values that the settings file `filePath` holds (SMTPHost, SMTPPort,
+    // SMTPUserID, SMTPFromName, SMTPFromAddress, SMTPSecurity, SMTPLogin, AlertAfterFailedChecks,
+    // AlertAddress, EmailSubjectTemplate, EmailBodyTemplate, EmailAudioFormat) in place of
+    // those read, for this object only: values the file does not hold, or holds unreadably,
+    // stay; nothing is written to either file. A named device's own mail settings. False
+    // when the file cannot be read.
+    bool overrideMailValues(const QString& filePath);
+
     // Each setter keeps the value and writes it at once.
     void setComPort(qint32 value);
     void setConfigID(qint32 value);

@@ -1,5 +1,6 @@
 #include "ctl/check_session.h"
 
+#include "core/device_profile.h"
 #include "core/work_folders.h"
 #include "ctl/commands.h"
 #include "ctl/mailbox_link.h"
@@ -61,15 +62,33 @@ CheckSession::~CheckSession()
 
 int CheckSession::open(const QString& command, QStringList args)
 {
-    const QString usage = QStringLiteral("%1 BASE.lmb [--port DEV] [--model N] [--log FILE]").arg(command);
+    const QString usage
+        = QStringLiteral("%1 BASE.lmb [--port DEV] [--model N] [--log FILE] | %1 --device NAME [--model N]")
+              .arg(command);
     QString error;
     const std::optional<qint32> model = takeModelOption(args, error);
-    const std::optional<QString> port
+    const std::optional<QString> deviceName
+        = error.isEmpty() ? takeValueOption(args, QStringLiteral("--device"), error) : std::nullopt;
+    std::optional<QString> port
         = error.isEmpty() ? takeValueOption(args, QStringLiteral("--port"), error) : std::nullopt;
-    const std::optional<QString> log
+    std::optional<QString> log
         = error.isEmpty() ? takeValueOption(args, QStringLiteral("--log"), error) : std::nullopt;
     if (!error.isEmpty())
         return usageError(error);
+    std::optional<DeviceProfile> profile;
+    if (deviceName) {
+        // A named device brings its base, port, log and mail settings; nothing else may name them.
+        if (!args.isEmpty() || port || log)
+            return usageError(QStringLiteral("--device takes no base, --port or --log: %1").arg(usage));
+        profile = DeviceProfile::read(*deviceName, &error);
+        if (!profile)
+            return usageError(error);
+        args = QStringList { profile->base };
+        if (!profile->port.isEmpty())
+            port = profile->port;
+        if (!profile->log.isEmpty())
+            log = profile->log;
+    }
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
         return usageError(QStringLiteral("%1 needs one mailbox base: %2").arg(command, usage));
     if ((port && port->isEmpty()) || (log && log->isEmpty()))
@@ -80,6 +99,9 @@ int CheckSession::open(const QString& command, QStringList args)
         return usageError(QStringLiteral("%1: no such mailbox base").arg(m_basePath));
 
     m_settings.readAll({});
+    if (profile && !profile->smtpSettings.isEmpty() && !m_settings.overrideMailValues(profile->smtpSettings))
+        return usageError(QStringLiteral("%1: cannot read the mail settings of device %2")
+                              .arg(profile->smtpSettings, profile->name));
     if (model)
         SelectModel(*model);
     else
@@ -110,13 +132,28 @@ int CheckSession::open(const QString& command, QStringList args)
     QObject::connect(m_report.get(), &ReportModel::lineCompleted,
         [](const QByteArray& line) { printLine(Cp1251::toUnicode(line)); });
 
+    // A named device keeps its Unsent folder, health record and ledger in a folder of its own.
+    QString unsentFolder;
+    QString healthPath = CheckHealth::defaultFilePath();
+    QString ledgerPath = DeliveryLedger::defaultPath();
+    AlertSettings alerts = alertSettings(m_settings);
+    if (profile) {
+        const QString state = DeviceProfile::stateFolder(profile->name);
+        if (!WorkFolders::PrepareDataFolder(state))
+            return failure(QStringLiteral("%1: cannot prepare the folder of device %2").arg(state, profile->name));
+        unsentFolder = WorkFolders::PrepareUnsentFolder(state);
+        healthPath = DeviceProfile::healthFilePath(profile->name);
+        ledgerPath = DeviceProfile::ledgerFilePath(profile->name);
+        alerts.device = profile->name;
+    } else {
+        unsentFolder = WorkFolders::PrepareUnsentFolder();
+    }
     m_sender = std::make_unique<SmtpSender>(SmtpConfig::fromSettings(m_settings), &SecretStore::system());
-    m_check = std::make_unique<AutoCheck>(
-        *m_device, *m_sender, *m_report, m_temp.path(), WorkFolders::PrepareUnsentFolder());
+    m_check = std::make_unique<AutoCheck>(*m_device, *m_sender, *m_report, m_temp.path(), unsentFolder);
     m_check->setSendAbort([this] { m_sender->abort(); });
-    m_health = std::make_unique<HealthMonitor>(alertSettings(m_settings), WorkFolders::PrepareUnsentFolder());
+    m_health = std::make_unique<HealthMonitor>(alerts, unsentFolder, healthPath);
     m_check->setHealthMonitor(m_health.get());
-    m_ledger = std::make_unique<DeliveryLedger>(DeliveryLedger::defaultPath());
+    m_ledger = std::make_unique<DeliveryLedger>(ledgerPath);
     m_check->setLedger(m_ledger.get());
     m_check->setAudioFormat(EmailAudio::fromSetting(m_settings.emailAudioFormat()));
     return -1;

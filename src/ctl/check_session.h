@@ -18,7 +18,9 @@ class SmtpSender;
 
 namespace lirexctl {
 
-// What "check" and "watch" share: the options BASE.lmb [--port DEV] [--model N] [--log FILE],
+// What "check" and "watch" share: the options BASE.lmb [--port DEV] [--model N] [--log FILE]
+// (or --device NAME, a named device: its base, port, log and mail settings, with its own
+// Unsent folder, health record and delivery ledger),
 // the stored settings, the mailbox base, the device link, the e-mail sender, the report (each
 // finished line printed on standard output, and appended to the log file) and the check.
 //

@@ -27,8 +27,8 @@ int runCheck(const QStringList& args)
 }
 
 const CommandRegistration reg { "check",
-    "check BASE.lmb [--port DEV] [--model N] [--log FILE]   check every mailbox once, as automatic "
-    "mode does",
+    "check BASE.lmb [--port DEV] [--model N] [--log FILE] | check --device NAME   check every mailbox "
+    "once, as automatic mode does",
     &runCheck };
 
 } // namespace

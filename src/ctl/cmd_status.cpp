@@ -1,8 +1,13 @@
+#include "core/device_profile.h"
 #include "ctl/commands.h"
 #include "mail/check_health.h"
+#include "mail/health_verdict.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -13,25 +18,91 @@
 //   2 CRITICAL  the checks are failing (as many failed checks in a row as raise an alert), or no
 //               check has finished for three check intervals (or --max-age minutes);
 //   3 UNKNOWN   no health file (no check has finished yet), or a usage error.
-// The first line sums it up; one line per mailbox follows. --json prints the file itself.
+// For one record the first line sums it up and one line per mailbox follows; --json prints the
+// file itself.
+//
+// With named devices ("lirexctl devices add"), `status` alone reports each of them on a line of
+// its own ("NAME: OK: ...", the program's own record first as "-" when it exists) and exits
+// with the worst state (CRITICAL, then WARNING, then UNKNOWN); `status NAME` reports the one
+// device as above.
 
 namespace {
 
 using namespace lirexctl;
 
-enum State { StateOk = 0, StateWarning = 1, StateCritical = 2, StateUnknown = 3 };
-
-QString timeText(const QDateTime& time)
+void printFile(const QString& path)
 {
-    return time.isValid() ? time.toString(QStringLiteral("dd.MM.yyyy hh:mm")) : QStringLiteral("никогда");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        fflush(stdout);
+    }
 }
 
-int runStatus(const QStringList& argsIn)
+// One record in full: the summary and a line per mailbox.
+int reportOne(const QString& path, bool json, int maxAgeMinutes)
 {
-    QStringList args = argsIn;
+    const std::optional<CheckHealth> read = CheckHealth::read(path);
+    const HealthVerdict verdict = HealthVerdict::of(read, QDateTime::currentDateTime(), maxAgeMinutes);
+    if (!read) {
+        printLine(QStringLiteral("UNKNOWN: %1 (%2)").arg(verdict.summary, path));
+        return verdict.state;
+    }
+    if (json) {
+        printFile(path);
+        return verdict.state;
+    }
+    const CheckHealth& health = *read;
+    printLine(HealthVerdict::word(verdict.state) + QStringLiteral(": ") + verdict.summary);
+    if (verdict.stale && health.failing())
+        printLine(QStringLiteral("нет проверок с ") + healthTimeText(health.lastCheck));
+    for (const MailboxHealth& box : health.mailboxes) {
+        QString line = box.owner + QStringLiteral(": последняя удачная проверка ") + healthTimeText(box.lastSuccess);
+        if (box.lastError.isValid())
+            line += QStringLiteral(", ошибка ") + healthTimeText(box.lastError) + QStringLiteral(": ") + box.lastErrorText;
+        printLine(line);
+    }
+    if (health.parked > 0 && verdict.state != HealthVerdict::Warning)
+        printLine(QStringLiteral("Сообщений в папке Unsent: %1").arg(health.parked));
+    return verdict.state;
+}
+
+// Every named device on a line of its own; the worst state.
+int reportAll(const QStringList& names, bool json, int maxAgeMinutes)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    HealthVerdict::State worst = HealthVerdict::Ok;
+    QJsonObject all;
+    auto one = [&](const QString& label, const QString& path) {
+        const std::optional<CheckHealth> read = CheckHealth::read(path);
+        const HealthVerdict verdict = HealthVerdict::of(read, now, maxAgeMinutes);
+        worst = HealthVerdict::worse(worst, verdict.state);
+        if (json)
+            all.insert(label, read ? read->toJson() : QJsonObject());
+        else
+            printLine(label + QStringLiteral(": ") + HealthVerdict::word(verdict.state) + QStringLiteral(": ")
+                + verdict.summary);
+    };
+    if (QFileInfo::exists(CheckHealth::defaultFilePath()))
+        one(QStringLiteral("-"), CheckHealth::defaultFilePath());
+    for (const QString& name : names)
+        one(name, DeviceProfile::healthFilePath(name));
+    if (json) {
+        const QByteArray bytes = QJsonDocument(all).toJson();
+        fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        fflush(stdout);
+    }
+    return worst;
+}
+
+int runStatus(const QStringList& args)
+{
+    const QString usage = QStringLiteral("status [NAME] [--max-age MIN] [--json] [--file PATH]");
     bool json = false;
     int maxAgeMinutes = 0;
-    QString path = CheckHealth::defaultFilePath();
+    QString path;
+    QString device;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("--json")) {
@@ -46,72 +117,38 @@ int runStatus(const QStringList& argsIn)
             maxAgeMinutes = value.toInt(&ok);
             if (!ok || maxAgeMinutes < 1) {
                 usageError(QStringLiteral("--max-age takes a number of minutes from 1"));
-                return StateUnknown;
+                return HealthVerdict::Unknown;
             }
+        } else if (device.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
+            device = arg;
         } else {
-            usageError(QStringLiteral("status [--max-age MIN] [--json] [--file PATH]"));
-            return StateUnknown;
+            usageError(usage);
+            return HealthVerdict::Unknown;
         }
     }
-
-    const std::optional<CheckHealth> read = CheckHealth::read(path);
-    if (!read) {
-        printLine(QStringLiteral("UNKNOWN: нет сведений о проверках (%1)").arg(path));
-        return StateUnknown;
+    if (!device.isEmpty() && !path.isEmpty()) {
+        usageError(QStringLiteral("a device NAME and --file exclude each other: ") + usage);
+        return HealthVerdict::Unknown;
     }
-    const CheckHealth& health = *read;
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint64 maxAgeSecs = qint64(maxAgeMinutes > 0 ? maxAgeMinutes : 3 * health.intervalMinutes) * 60;
-    const bool stale = !health.lastCheck.isValid() || health.lastCheck.secsTo(now) > maxAgeSecs;
-
-    State state = StateOk;
-    QString summary;
-    if (health.failing()) {
-        state = StateCritical;
-        summary = QStringLiteral("проверки не проходят: ") + health.failingText(now)
-            + QStringLiteral(", неудачных проверок подряд: %1").arg(health.consecutiveFailed);
-    } else if (stale) {
-        state = StateCritical;
-        summary = QStringLiteral("нет проверок с ") + timeText(health.lastCheck);
-    } else if (health.lastCheckFailed) {
-        state = StateWarning;
-        summary = QStringLiteral("последняя проверка не прошла: ") + health.failingText(now);
-    } else if (health.parked > 0) {
-        state = StateWarning;
-        summary = QStringLiteral("сообщений в папке Unsent: %1, самое старое с %2")
-                      .arg(health.parked)
-                      .arg(timeText(health.oldestParked));
-    } else {
-        summary = QStringLiteral("последняя проверка %1 прошла без ошибок").arg(timeText(health.lastCheck));
-    }
-
-    if (json) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-            fflush(stdout);
+    if (!device.isEmpty()) {
+        QString error;
+        if (!DeviceProfile::read(device, &error)) {
+            usageError(error);
+            return HealthVerdict::Unknown;
         }
-        return state;
+        return reportOne(DeviceProfile::healthFilePath(device), json, maxAgeMinutes);
     }
-    static const char* const kWords[] = { "OK", "WARNING", "CRITICAL", "UNKNOWN" };
-    printLine(QLatin1String(kWords[state]) + QStringLiteral(": ") + summary);
-    if (stale && health.failing())
-        printLine(QStringLiteral("нет проверок с ") + timeText(health.lastCheck));
-    for (const MailboxHealth& box : health.mailboxes) {
-        QString line = box.owner + QStringLiteral(": последняя удачная проверка ") + timeText(box.lastSuccess);
-        if (box.lastError.isValid())
-            line += QStringLiteral(", ошибка ") + timeText(box.lastError) + QStringLiteral(": ") + box.lastErrorText;
-        printLine(line);
-    }
-    if (health.parked > 0 && state != StateWarning)
-        printLine(QStringLiteral("Сообщений в папке Unsent: %1").arg(health.parked));
-    return state;
+    if (!path.isEmpty())
+        return reportOne(path, json, maxAgeMinutes);
+    const QStringList names = DeviceProfile::names();
+    if (names.isEmpty())
+        return reportOne(CheckHealth::defaultFilePath(), json, maxAgeMinutes);
+    return reportAll(names, json, maxAgeMinutes);
 }
 
 const CommandRegistration reg { "status",
-    "status [--max-age MIN] [--json] [--file PATH]   health of the automatic checks; exit 0 OK, 1 "
-    "warning, 2 failing, 3 unknown",
+    "status [NAME] [--max-age MIN] [--json] [--file PATH]   health of the automatic checks (of every "
+    "named device, or of one); exit 0 OK, 1 warning, 2 failing, 3 unknown",
     &runStatus };
 
 } // namespace

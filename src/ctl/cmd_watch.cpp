@@ -48,8 +48,8 @@ int runWatch(const QStringList& args)
 }
 
 const CommandRegistration reg { "watch",
-    "watch BASE.lmb [--port DEV] [--model N] [--log FILE]   automatic mode without a window, until "
-    "SIGINT or SIGTERM",
+    "watch BASE.lmb [--port DEV] [--model N] [--log FILE] | watch --device NAME   automatic mode "
+    "without a window, until SIGINT or SIGTERM",
     &runWatch };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -235,6 +236,19 @@ UnsentPassResult UnsentPass(MessageSender& sender, Report& report, const QString
 {
     UnsentPassResult pass;
     const QString folder = withSlash(unsentFolder);
+    if (UnsentQueue::list(folder).isEmpty())
+        return pass;
+    // One pass at a time over a folder, across the programs of the user (the window's automatic
+    // mode, `lirexctl check` and the watches): two passes would both send a message parked
+    // before they began. A pass that finds another under way leaves the folder to it. The lock
+    // of a live program is never taken over, however long its sends take.
+    QLockFile passLock(folder + QStringLiteral(".pass.lock"));
+    passLock.setStaleLockTime(0);
+    if (!passLock.tryLock(0)) {
+        report.write(CP("Папка \\Unsent обрабатывается другой программой"), ReportKind::NewLine);
+        return pass;
+    }
+    // What is there now: another pass may have sent some meanwhile.
     const QStringList files = UnsentQueue::list(folder);
     if (files.isEmpty())
         return pass;

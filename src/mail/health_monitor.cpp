@@ -51,8 +51,11 @@ QString errorLine(int code)
 
 AlertSettings alertSettings(const StoredSettings& settings)
 {
-    return { settings.alertAfterFailedChecks(), settings.alertAddress(),
-        ScanScheduler::clampInterval(settings.autoModeIntervalMin()) };
+    AlertSettings alerts;
+    alerts.afterFailedChecks = settings.alertAfterFailedChecks();
+    alerts.address = settings.alertAddress();
+    alerts.intervalMinutes = ScanScheduler::clampInterval(settings.autoModeIntervalMin());
+    return alerts;
 }
 
 HealthMonitor::HealthMonitor(AlertSettings settings, QString unsentFolder, QString filePath)
@@ -127,6 +130,18 @@ void HealthMonitor::update(CheckHealth& health, const CheckResult& check, const 
     }
 }
 
+QByteArray HealthMonitor::subject(const QByteArray& what) const
+{
+    if (m_settings.device.isEmpty())
+        return "Lirex: " + what;
+    return "Lirex (" + Cp1251::fromUnicode(m_settings.device) + "): " + what;
+}
+
+QString HealthMonitor::deviceLine() const
+{
+    return m_settings.device.isEmpty() ? QString() : QStringLiteral("Устройство: %1\n").arg(m_settings.device);
+}
+
 std::optional<HealthMonitor::Notice> HealthMonitor::claimNotice(CheckHealth& health, const QDateTime& now) const
 {
     // Another program sends one now (unless its claim is void: its program ended mid-send).
@@ -158,7 +173,7 @@ std::optional<HealthMonitor::Notice> HealthMonitor::claimNotice(CheckHealth& hea
         }
         body += QStringLiteral("\nПоследние строки отчёта:\n") + health.lastLines.join(QLatin1Char('\n'))
             + QLatin1Char('\n');
-        notice = { true, CP("Lirex: проверки ящиков не проходят"), body,
+        notice = { true, subject(CP("проверки ящиков не проходят")), deviceLine() + body,
             CP("Отправка предупреждения на ") + address + "... " };
     } else if (!health.lastCheckFailed && health.alertSent) {
         if (!alertsOn) {
@@ -167,7 +182,7 @@ std::optional<HealthMonitor::Notice> HealthMonitor::claimNotice(CheckHealth& hea
         }
         const QString body = QStringLiteral("Проверки ящиков снова проходят: последняя проверка %1 прошла без ошибок.\n")
                                  .arg(dateTimeText(now));
-        notice = { false, CP("Lirex: проверки ящиков снова проходят"), body,
+        notice = { false, subject(CP("проверки ящиков снова проходят")), deviceLine() + body,
             CP("Отправка сообщения о восстановлении на ") + address + "... " };
     } else {
         return std::nullopt;

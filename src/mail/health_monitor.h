@@ -17,6 +17,9 @@ struct AlertSettings {
     int afterFailedChecks = 3; // "AlertAfterFailedChecks"; 0 turns alerts off
     QByteArray address; // "AlertAddress", cp1251; empty: no alerts
     int intervalMinutes = 5; // the check interval, for `lirexctl status`
+    // The named device the checks are of ("lirexctl devices"); named in the subject and the
+    // first line of the e-mails. Empty for the program's own device.
+    QString device;
 };
 
 class StoredSettings;
@@ -32,6 +35,8 @@ AlertSettings alertSettings(const StoredSettings& settings);
 //   - an e-mail that is due is claimed in the record under the lock and sent with the lock
 //     released (a send can take minutes); its result is recorded under the lock again. Two
 //     programs never both send it, and neither waits for the other's server;
+//   - for a named device the e-mails name it in the subject ("Lirex (NAME): ...") and in their
+//     first line;
 //   - a check failed when a mailbox could not be reached or read, when a downloaded message
 //     was kept nowhere, or when a parked message has waited in the Unsent folder for more
 //     than a day;
@@ -72,6 +77,10 @@ private:
     };
 
     void update(CheckHealth& health, const CheckResult& check, const QDateTime& now) const;
+    // "Lirex: " + `what`, or "Lirex (NAME): " + `what` for a named device (cp1251).
+    QByteArray subject(const QByteArray& what) const;
+    // "Устройство: NAME" and a line break for a named device; empty otherwise.
+    QString deviceLine() const;
     // The e-mail that is due after `health` was brought up to date, claimed in `health`;
     // nothing when none is due or another program's claim is in force.
     std::optional<Notice> claimNotice(CheckHealth& health, const QDateTime& now) const;

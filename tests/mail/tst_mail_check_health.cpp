@@ -80,9 +80,9 @@ class tst_mail_check_health : public QObject, public DeviceCheckFixture {
 private:
     QDateTime m_clock { QDate(2026, 12, 13), QTime(10, 20) };
 
-    HealthMonitor monitor(int after = 3, const QByteArray& address = "admin@example.org")
+    HealthMonitor monitor(int after = 3, const QByteArray& address = "admin@example.org", const QString& device = {})
     {
-        HealthMonitor health({ after, address, 5 }, m_unsent, m_dir->filePath("health.json"));
+        HealthMonitor health({ after, address, 5, device }, m_unsent, m_dir->filePath("health.json"));
         health.setClock([this] { return m_clock; });
         return health;
     }
@@ -170,6 +170,22 @@ private Q_SLOTS:
         QCOMPARE(health.health().hint(m_clock), QStringLiteral("Lirex: устройство не отвечает с 10:20"));
         health.afterCheck(checkOf('.'), sender, report);
         QCOMPARE(health.health().hint(m_clock), QStringLiteral("Lirex"));
+    }
+
+    // A named device is named in the subject and the first line of the alert and of the
+    // recovery notice, so that one administrator of several devices knows which one it is.
+    void namedDevice()
+    {
+        TextSender sender;
+        HealthMonitor health = monitor(1, "admin@example.org", QStringLiteral("branch-2"));
+        LinesReport report;
+        health.afterCheck(checkOf('F'), sender, report);
+        health.afterCheck(checkOf('.'), sender, report);
+        QCOMPARE(sender.sends.size(), 2);
+        QCOMPARE(sender.sends[0].subject, QStringLiteral("Lirex (branch-2): проверки ящиков не проходят"));
+        QCOMPARE(sender.sends[1].subject, QStringLiteral("Lirex (branch-2): проверки ящиков снова проходят"));
+        for (const auto& send : std::as_const(sender.sends))
+            QVERIFY2(send.body.startsWith(QStringLiteral("Устройство: branch-2\n")), qPrintable(send.body));
     }
 
     // A parked message makes a check failed once it has waited more than a day.
