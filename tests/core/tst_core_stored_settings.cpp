@@ -293,6 +293,35 @@ private Q_SLOTS:
         settings.readAll({});
         QCOMPARE(settings.smtpFromName(), CP("Офис, 2"));
     }
+
+    // A named device's own mail settings replace the stored mail values it holds, in memory only:
+    // the values it lacks stay, nothing else is taken from it, and neither file changes.
+    void mailValuesFromAnotherFile()
+    {
+        writeRaw(m_path, { { "ConfigID", 29 }, { "SMTPHost", "mail.main.example" }, { "SMTPPort", 25 },
+                             { "SMTPFromAddress", "office@main.example" }, { "AlertAddress", "" },
+                             { "AutoModeIntervalMin", 5 } });
+        const QString own = m_dir.filePath(QStringLiteral("own%1.ini").arg(m_count));
+        // Spelled in other letter case, with a port that is not a number and a value that is
+        // not a mail value.
+        writeRaw(own, { { "smtphost", "mail.branch.example" }, { "SMTPPort", "many" },
+                          { "AlertAddress", QStringLiteral("админ@branch.example") }, { "AutoModeIntervalMin", 60 },
+                          { "ComPort", 7 } });
+        StoredSettings settings(m_path);
+        settings.readAll({});
+        const QVariantMap storedBefore = rawValues(m_path);
+        const QVariantMap ownBefore = rawValues(own);
+        QVERIFY(settings.overrideMailValues(own));
+        QCOMPARE(settings.smtpHost(), QByteArray("mail.branch.example"));
+        QCOMPARE(settings.smtpPort(), 25);
+        QCOMPARE(settings.smtpFromAddress(), QByteArray("office@main.example"));
+        QCOMPARE(settings.alertAddress(), Cp1251::fromUnicode(QStringLiteral("админ@branch.example")));
+        QCOMPARE(settings.autoModeIntervalMin(), 5);
+        QCOMPARE(settings.comPort(), 1);
+        QCOMPARE(rawValues(m_path), storedBefore);
+        QCOMPARE(rawValues(own), ownBefore);
+        QVERIFY(!settings.overrideMailValues(m_dir.filePath(QStringLiteral("missing.ini"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_core_stored_settings)

@@ -22,6 +22,7 @@ private:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", m_dir.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         process.setProcessEnvironment(env);
         process.start(qEnvironmentVariable("LIREX_LIREXCTL"), QStringList { "status" } + args);
         Run run;
@@ -39,6 +40,30 @@ private Q_SLOTS:
     {
         QFile::remove(healthPath());
         QDir().mkpath(QFileInfo(healthPath()).absolutePath());
+        QDir(m_dir.filePath("config/lirex/devices")).removeRecursively();
+        QDir(m_dir.filePath("data/Brask/Lirex/devices")).removeRecursively();
+    }
+
+    // A named device: its file, and its health record when `state` is not 'n' (none):
+    // 'o' all well, 'w' one failed check, 'c' failing.
+    void addDevice(const QString& name, char state)
+    {
+        const QString config = m_dir.filePath("config/lirex/devices/");
+        QDir().mkpath(config);
+        QFile file(config + name + ".conf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("base=/nowhere/" + name.toUtf8() + ".lmb\n");
+        if (state == 'n')
+            return;
+        CheckHealth health;
+        health.lastCheck = QDateTime::currentDateTime().addSecs(-60);
+        health.consecutiveFailed = state == 'w' ? 1 : state == 'c' ? 3 : 0;
+        health.lastCheckFailed = health.consecutiveFailed > 0;
+        health.problem = health.lastCheckFailed ? QStringLiteral("устройство не отвечает") : QString();
+        health.failingSince = health.lastCheckFailed ? health.lastCheck : QDateTime();
+        const QString folder = m_dir.filePath("data/Brask/Lirex/devices/" + name);
+        QDir().mkpath(folder);
+        QVERIFY(health.write(folder + "/health.json"));
     }
 
     void exitStatus_data()
@@ -96,6 +121,62 @@ private Q_SLOTS:
         QCOMPARE(run.status, 3);
         QVERIFY2(run.out.startsWith(QStringLiteral("UNKNOWN:")), qPrintable(run.out));
         QCOMPARE(status({ "--bogus" }).status, 3);
+    }
+
+    // With named devices, `status` reports each on a line of its own and exits with the worst
+    // state; `status NAME` reports that device alone, in full.
+    void severalDevices_data()
+    {
+        QTest::addColumn<QByteArray>("states"); // one per device a, b, c; '-': the device is not there
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("all well") << QByteArray("oo-") << 0 << QStringList { "a: OK:", "b: OK:" };
+        QTest::newRow("one warning") << QByteArray("ow-") << 1 << QStringList { "a: OK:", "b: WARNING:" };
+        QTest::newRow("critical beats warning and unknown")
+            << QByteArray("wcn") << 2 << QStringList { "a: WARNING:", "b: CRITICAL:", "c: UNKNOWN:" };
+        QTest::newRow("warning beats unknown") << QByteArray("nw-") << 1 << QStringList { "a: UNKNOWN:", "b: WARNING:" };
+        QTest::newRow("unknown beats ok") << QByteArray("on-") << 3 << QStringList { "a: OK:", "b: UNKNOWN:" };
+    }
+    void severalDevices()
+    {
+        QFETCH(QByteArray, states);
+        QFETCH(int, expected);
+        QFETCH(QStringList, lines);
+        for (int i = 0; i < states.size(); ++i) {
+            if (states[i] != '-')
+                addDevice(QString(QChar('a' + i)), states[i]);
+        }
+        const Run run = status({});
+        QCOMPARE(run.status, expected);
+        const QStringList got = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(got.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(got[i].startsWith(lines[i]), qPrintable(run.out));
+
+        // Each device alone: its own state, in the one-record form.
+        for (int i = 0; i < states.size(); ++i) {
+            if (states[i] == '-')
+                continue;
+            const int alone = states[i] == 'o' ? 0 : states[i] == 'w' ? 1 : states[i] == 'c' ? 2 : 3;
+            const Run one = status({ QString(QChar('a' + i)) });
+            QCOMPARE(one.status, alone);
+            QVERIFY2(!one.out.startsWith(QChar('a' + i)), qPrintable(one.out));
+        }
+
+        // The program's own record, when there is one, comes first as "-".
+        CheckHealth own;
+        own.lastCheck = QDateTime::currentDateTime();
+        QVERIFY(own.write(healthPath()));
+        QVERIFY(status({}).out.startsWith(QStringLiteral("-: OK:")));
+    }
+
+    void deviceUsageErrors()
+    {
+        addDevice("a", 'o');
+        QCOMPARE(status({ "nosuch" }).status, 3);
+        QCOMPARE(status({ "../a" }).status, 3);
+        QCOMPARE(status({ "a", "b" }).status, 3);
+        QCOMPARE(status({ "a", "--file", healthPath() }).status, 3);
     }
 
     void jsonPrintsTheFile()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -258,6 +259,33 @@ private Q_SLOTS:
             QStringLiteral("Голосовое сообщение на ящик 7 в <Неизвестная дата>"));
         QCOMPARE(mails[0].summary["parts"].toArray()[1].toObject()["filename"].toString(),
             QStringLiteral("voice-note.wav"));
+    }
+
+    // Two programs of the user (the window's automatic mode and a watch, or the watches of two
+    // devices sharing the folder) must not both send what was parked before they began: a pass
+    // that finds another under way leaves the folder to it, and the message goes once.
+    void onePassAtATime()
+    {
+        QVERIFY(QDir().mkpath(m_unsent));
+        QVERIFY(QFile::copy(m_wavPath, m_unsent + "070315143005-1m00s-ABC!25!owner@example.org.wav"));
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        SmtpSender sender(server.config());
+        {
+            QLockFile otherPass(m_unsent + ".pass.lock");
+            QVERIFY(otherPass.tryLock(0));
+            ReportModel report;
+            const UnsentPassResult pass = UnsentPass(sender, report, m_unsent);
+            QCOMPARE(pass.sent, 0);
+            QCOMPARE(pass.failed, 0);
+            QCOMPARE(report.lines(), QByteArrayList { CP("Папка \\Unsent обрабатывается другой программой") });
+            QCOMPARE(server.messages().size(), 0);
+            QCOMPARE(UnsentQueue::list(m_unsent).size(), 1);
+        }
+        ReportModel report;
+        QCOMPARE(UnsentPass(sender, report, m_unsent).sent, 1);
+        QCOMPARE(server.messages().size(), 1);
+        QVERIFY(allEntries(m_unsent).isEmpty());
     }
 
     void nothingParkedWritesNothing()
