@@ -1,4 +1,5 @@
 #include "core/device_profile.h"
+#include "core/network_port.h"
 #include "ctl/commands.h"
 #include "mail/check_health.h"
 #include "mail/health_verdict.h"
@@ -60,6 +61,10 @@ int add(const QStringList& args)
     profile.base = absolute(profile.base);
     profile.log = absolute(profile.log);
     profile.smtpSettings = absolute(profile.smtpSettings);
+    NetworkPort network;
+    QString portError;
+    if (NetworkPort::isNetworkText(profile.port) && !NetworkPort::parse(profile.port, network, &portError))
+        return usageError(QStringLiteral("%1: %2").arg(profile.port, portError));
     if (!QFileInfo(profile.base).isFile())
         return usageError(QStringLiteral("%1: no such mailbox base").arg(profile.base));
     if (!profile.smtpSettings.isEmpty() && !QFileInfo(profile.smtpSettings).isReadable())
