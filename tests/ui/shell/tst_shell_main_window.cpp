@@ -174,7 +174,8 @@ private:
 };
 
 // A named device and, unless `record` is "none", its health record: "ok" a good check just now,
-// "failing" three failed checks in a row up to now since 01.12.2026 10:20.
+// "failing" three failed checks in a row up to now since 01.12.2026 10:20, "garbled" a file that
+// is no health record.
 void addDevice(const QString& name, const QString& record, const QDateTime& now)
 {
     DeviceProfile profile;
@@ -183,6 +184,11 @@ void addDevice(const QString& name, const QString& record, const QDateTime& now)
     QVERIFY(profile.write());
     if (record == QLatin1String("none"))
         return;
+    QVERIFY(QDir().mkpath(DeviceProfile::stateFolder(name)));
+    if (record == QLatin1String("garbled")) {
+        writeFile(DeviceProfile::healthFilePath(name), "{\"format\": ");
+        return;
+    }
     CheckHealth health;
     health.lastCheck = now;
     if (record == QLatin1String("failing")) {
@@ -191,7 +197,6 @@ void addDevice(const QString& name, const QString& record, const QDateTime& now)
         health.failingSince = QDateTime(QDate(2026, 12, 1), QTime(10, 20));
         health.problem = U("устройство не отвечает");
     }
-    QVERIFY(QDir().mkpath(DeviceProfile::stateFolder(name)));
     QVERIFY(health.write(DeviceProfile::healthFilePath(name)));
 }
 
@@ -1017,8 +1022,10 @@ private Q_SLOTS:
             << QStringList { U("branch1: OK: последняя проверка %T прошла без ошибок"),
                    U("branch2: CRITICAL: проверки не проходят: устройство не отвечает с 01.12.2026 10:20, "
                      "неудачных проверок подряд: 3") };
-        QTest::newRow("no record") << QStringList { "branch3=none" }
-                                   << QStringList { U("branch3: UNKNOWN: нет сведений о проверках") };
+        QTest::newRow("no record, garbled record")
+            << QStringList { "branch3=none", "branch4=garbled" }
+            << QStringList { U("branch3: UNKNOWN: нет сведений о проверках"),
+                   U("branch4: UNKNOWN: нет сведений о проверках") };
     }
     void otherDevicesInAutomaticMode()
     {
