@@ -1,6 +1,7 @@
 #include "core/device_profile.h"
 #include "ctl/commands.h"
 #include "mail/check_health.h"
+#include "mail/device_health.h"
 #include "mail/health_verdict.h"
 
 #include <QDateTime>
@@ -81,8 +82,7 @@ int reportAll(const QStringList& names, bool json, int maxAgeMinutes)
         if (json)
             all.insert(label, read ? read->toJson() : QJsonObject());
         else
-            printLine(label + QStringLiteral(": ") + HealthVerdict::word(verdict.state) + QStringLiteral(": ")
-                + verdict.summary);
+            printLine(DeviceHealth { label, verdict.state, verdict.summary }.line());
     };
     if (QFileInfo::exists(CheckHealth::defaultFilePath()))
         one(QStringLiteral("-"), CheckHealth::defaultFilePath());

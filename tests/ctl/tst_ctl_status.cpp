@@ -1,4 +1,6 @@
+#include "core/device_profile.h"
 #include "mail/check_health.h"
+#include "mail/health_verdict.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -16,11 +18,12 @@ private:
         QString out;
     };
 
-    // Runs `lirexctl status` with its data folder under the test's own folder.
+    // Runs `lirexctl status` with its configuration and data folders under the test's own folder.
     Run status(const QStringList& args)
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         env.insert("XDG_DATA_HOME", m_dir.filePath("data"));
         env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         process.setProcessEnvironment(env);
@@ -36,8 +39,16 @@ private:
     QString healthPath() const { return m_dir.filePath("data/Brask/Lirex/health.json"); }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The named devices this test makes, where `lirexctl status` looks for them.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+    }
     void init()
     {
+        QDir(m_dir.filePath("config")).removeRecursively();
         QFile::remove(healthPath());
         QDir().mkpath(QFileInfo(healthPath()).absolutePath());
         QDir(m_dir.filePath("config/lirex/devices")).removeRecursively();
@@ -189,6 +200,38 @@ private Q_SLOTS:
         const QJsonDocument json = QJsonDocument::fromJson(run.out.toUtf8());
         QVERIFY(json.isObject());
         QCOMPARE(json.object().value("format").toString(), QStringLiteral("lirex-health-1"));
+    }
+
+    // With named devices, `status` gives each a line of its own ("NAME: STATE: summary", the
+    // program's own record first as "-"), the lines the window's automatic-mode panel shows as
+    // well, and exits with the worst state.
+    void namedDevicesALineEach()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        CheckHealth good;
+        good.lastCheck = now;
+        QVERIFY(good.write(healthPath()));
+        for (const char* name : { "branch2", "branch1" }) {
+            DeviceProfile profile;
+            profile.name = QLatin1String(name);
+            profile.base = QStringLiteral("/srv/branch.lmb");
+            QVERIFY(profile.write());
+        }
+        CheckHealth failing = good;
+        failing.lastCheckFailed = true;
+        failing.consecutiveFailed = 3;
+        failing.failingSince = QDateTime(QDate(2026, 12, 1), QTime(10, 20));
+        failing.problem = QStringLiteral("устройство не отвечает");
+        QVERIFY(QDir().mkpath(DeviceProfile::stateFolder(QStringLiteral("branch2"))));
+        QVERIFY(failing.write(DeviceProfile::healthFilePath(QStringLiteral("branch2"))));
+
+        const Run run = status({});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList { QStringLiteral("-: OK: последняя проверка %1 прошла без ошибок").arg(healthTimeText(now)),
+                QStringLiteral("branch1: UNKNOWN: нет сведений о проверках"),
+                QStringLiteral("branch2: CRITICAL: проверки не проходят: устройство не отвечает с 01.12.2026 "
+                               "10:20, неудачных проверок подряд: 3") }));
     }
 };
 

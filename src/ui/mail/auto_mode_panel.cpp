@@ -1,12 +1,15 @@
 #include "ui/mail/auto_mode_panel.h"
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +19,10 @@ QString U(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
+
+// The look of what fails: the panel's warning line and the other devices in trouble.
+const char* const kWarningStyle = "color: #b00000; font-weight: bold;";
+const QColor kWarningColor(0xb0, 0x00, 0x00);
 
 } // namespace
 
@@ -42,7 +49,7 @@ Tpnl_AutoMode::Tpnl_AutoMode(QWidget* parent)
     layout->addLayout(grid);
     lbl_Health = new QLabel(this);
     lbl_Health->setObjectName(QStringLiteral("lbl_Health"));
-    lbl_Health->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    lbl_Health->setStyleSheet(QLatin1String(kWarningStyle));
     lbl_Health->setWordWrap(true);
     lbl_Health->hide();
     layout->addWidget(lbl_Health);
@@ -66,6 +73,27 @@ Tpnl_AutoMode::Tpnl_AutoMode(QWidget* parent)
     buttons->addWidget(btn_Quit);
     row->addLayout(buttons);
     layout->addLayout(row, 1);
+
+    // Hidden until devices are named: a hidden widget takes no room in the layout.
+    pnl_OtherDevices = new QWidget(this);
+    pnl_OtherDevices->setObjectName(QStringLiteral("pnl_OtherDevices"));
+    auto* others = new QVBoxLayout(pnl_OtherDevices);
+    others->setContentsMargins(0, 0, 0, 0);
+    others->setSpacing(2);
+    lbl_OtherDevices = new QLabel(U("Другие устройства:"), pnl_OtherDevices);
+    lbl_OtherDevices->setObjectName(QStringLiteral("lbl_OtherDevices"));
+    lst_OtherDevices = new QListWidget(pnl_OtherDevices);
+    lst_OtherDevices->setObjectName(QStringLiteral("lst_OtherDevices"));
+    lst_OtherDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lst_OtherDevices->setSelectionMode(QAbstractItemView::NoSelection);
+    lst_OtherDevices->setFocusPolicy(Qt::NoFocus);
+    lst_OtherDevices->setUniformItemSizes(true);
+    lst_OtherDevices->setTextElideMode(Qt::ElideRight);
+    lst_OtherDevices->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    others->addWidget(lbl_OtherDevices);
+    others->addWidget(lst_OtherDevices);
+    pnl_OtherDevices->hide();
+    layout->addWidget(pnl_OtherDevices);
 }
 
 void Tpnl_AutoMode::setReportModel(QAbstractItemModel* model)
@@ -90,6 +118,37 @@ void Tpnl_AutoMode::showFailing(const QString& failing)
     }
     lbl_Health->setText(U("Проверки не проходят: ") + failing);
     lbl_Health->show();
+}
+
+void Tpnl_AutoMode::setOtherDevices(const QList<DeviceHealth>& devices)
+{
+    lst_OtherDevices->clear();
+    if (devices.isEmpty()) {
+        pnl_OtherDevices->hide();
+        return;
+    }
+    QFont warningFont = lst_OtherDevices->font();
+    warningFont.setBold(true);
+    for (const DeviceHealth& device : devices) {
+        auto* item = new QListWidgetItem(device.line(), lst_OtherDevices);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setToolTip(device.line());
+        if (device.state == HealthVerdict::Warning || device.state == HealthVerdict::Critical) {
+            item->setForeground(kWarningColor);
+            item->setFont(warningFont);
+        }
+    }
+    const int rows = qMin(int(devices.size()), kOtherDeviceRows);
+    const int frame = 2 * lst_OtherDevices->frameWidth();
+    lst_OtherDevices->setFixedHeight(rows * lst_OtherDevices->sizeHintForRow(0) + frame);
+    pnl_OtherDevices->show();
+}
+
+int Tpnl_AutoMode::otherDevicesHeight() const
+{
+    if (pnl_OtherDevices->isHidden())
+        return 0;
+    return pnl_OtherDevices->sizeHint().height() + layout()->spacing();
 }
 
 void Tpnl_AutoMode::setButtonsEnabled(bool enabled)

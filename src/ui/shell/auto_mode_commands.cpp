@@ -3,6 +3,7 @@
 #include "core/stored_settings.h"
 #include "mail/auto_check.h"
 #include "mail/check_health.h"
+#include "mail/device_health.h"
 #include "mail/report_model.h"
 #include "mail/scan_scheduler.h"
 #include "tables/lx_mailaccess_base.h"
@@ -20,7 +21,8 @@
 #include <QTimer>
 
 // Automatic mode in the main window: entering and leaving it, the scan timer and the check it
-// starts, and what the panel and the notification-area icon say about the checks.
+// starts, what the panel and the notification-area icon say about the checks, and the health of
+// the other devices named on this computer (read-only lines in the panel).
 
 namespace {
 
@@ -47,6 +49,21 @@ void Tfrm_main::showCheckHealth()
     pnl_AutoMode->showFailing(failing);
 }
 
+void Tfrm_main::showOtherDevices()
+{
+    if (m_mode != WindowMode::Automatic)
+        return;
+    // A directory listing and a small file per device: cheap enough for the window's thread.
+    const QList<DeviceHealth> devices = DeviceHealth::readAll(QDateTime::currentDateTime());
+    pnl_AutoMode->setOtherDevices(devices);
+    if (devices.isEmpty())
+        tmr_OtherDevices->stop();
+    else if (!tmr_OtherDevices->isActive())
+        tmr_OtherDevices->start(kOtherDevicesRefreshMs);
+    if (m_autoSized && size() != autoSize())
+        setFixedSize(autoSize());
+}
+
 void Tfrm_main::EnterAutoMode()
 {
     // Automatic mode checks the mailboxes of the mailbox base shown.
@@ -65,6 +82,7 @@ void Tfrm_main::EnterAutoMode()
     pnl_AutoMode->setBaseName(m_basePath);
     showScanTime(3);
     showCheckHealth();
+    showOtherDevices();
     tmr_Scan->start(3000);
     pnl_AutoMode->setButtonsEnabled(true);
     pnl_AutoMode->btn_ScanNow->setFocus();
@@ -103,6 +121,7 @@ void Tfrm_main::ScanNow()
     } else {
         m_report->write(AutoCheck::headerLine(QDateTime::currentDateTime(), m_basePath), ReportKind::NewLine);
     }
+    showOtherDevices();
 
     // An interval outside 1 to 1000 minutes (only by editing the settings store) is clamped.
     const int minutes = ScanScheduler::clampInterval(m_settings->autoModeIntervalMin());

@@ -83,6 +83,9 @@ Tfrm_main::Tfrm_main(const Options& options, QWidget* parent)
     tmr_Scan->setSingleShot(true);
     tmr_Scan->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     connect(tmr_Scan, &QTimer::timeout, this, &Tfrm_main::tmr_ScanTimer);
+    tmr_OtherDevices = new QTimer(this);
+    tmr_OtherDevices->setObjectName(QStringLiteral("tmr_OtherDevices"));
+    connect(tmr_OtherDevices, &QTimer::timeout, this, &Tfrm_main::showOtherDevices);
 
     // Creation step: the working folders, the port number, the mode, the editor panels.
     if (m_options.prepareFolders) {
@@ -106,6 +109,7 @@ Tfrm_main::Tfrm_main(const Options& options, QWidget* parent)
 Tfrm_main::~Tfrm_main()
 {
     tmr_Scan->stop();
+    tmr_OtherDevices->stop();
     EmptyTree();
     m_base.reset();
     if (m_settingsShown)
@@ -122,6 +126,11 @@ Tfrm_main::~Tfrm_main()
 QSize Tfrm_main::normalSize() const
 {
     return QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+QSize Tfrm_main::autoSize() const
+{
+    return QSize(kAutoWidth, kAutoHeight + kStatusHeight + pnl_AutoMode->otherDevicesHeight());
 }
 
 // ---------------------------------------------------------------- building the window
@@ -384,6 +393,7 @@ void Tfrm_main::ApplyWindowMode(WindowMode mode, bool connected)
         menuBar()->setVisible(true);
         ToolBar1->setVisible(true);
         pnl_AutoMode->hide();
+        tmr_OtherDevices->stop();
         pnl_meedle->setVisible(base);
         if (base)
             pnl_meedle->raise();
@@ -438,7 +448,7 @@ void Tfrm_main::ApplyWindowMode(WindowMode mode, bool connected)
             m_autoSized = true;
             const int oldWidth = width();
             setMinimumSize(0, 0);
-            setFixedSize(kAutoWidth, kAutoHeight + kStatusHeight);
+            setFixedSize(autoSize());
             stStatus0->setFixedWidth(stStatus0->minimumWidth() + (width() - oldWidth));
         }
         pnl_AutoMode->show();
@@ -557,6 +567,7 @@ void Tfrm_main::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     tmr_Scan->stop();
+    tmr_OtherDevices->stop();
     if (m_connected && m_connection)
         m_connection->CloseLink();
     TrayIcon->hide();

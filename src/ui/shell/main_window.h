@@ -165,6 +165,8 @@ public:
     QLabel* lbl_vFreeSpace;
     QLabel* lbl_nDisc;
     QTimer* tmr_Scan;
+    // Refreshes the health of the other devices in automatic mode, while devices are named.
+    QTimer* tmr_OtherDevices;
     QSystemTrayIcon* TrayIcon;
 
     QMenu* mn_File;
@@ -212,9 +214,13 @@ public:
     static constexpr int kStatus0Width = 590;
     static constexpr int kStatus1Width = 50;
     static constexpr int kStatus2Width = 100;
+    static constexpr int kOtherDevicesRefreshMs = 60 * 1000;
 
     // The window's size in the manual modes (its minimum size there).
     QSize normalSize() const;
+    // The window's size in automatic mode: taller than the form's by the health of the other
+    // devices while the panel shows it.
+    QSize autoSize() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -271,6 +277,9 @@ private:
     // The notification-area icon and hint and the panel's warning line after the health of the
     // checks: the warning variant and what fails since when while checks fail.
     void showCheckHealth();
+    // The panel's lines on the other named devices, read afresh from their health records; the
+    // refresh timer runs while there are any, and the window fits the panel.
+    void showOtherDevices();
 
     Options m_options;
     std::unique_ptr<StoredSettings> m_settings;

@@ -1,3 +1,4 @@
+#include "core/device_profile.h"
 #include "core/stored_settings.h"
 #include "ui/editors/settings_editors.h"
 #include "tables/lx_mailaccess_base.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -33,6 +35,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include "mail/check_health.h"
+#include "mail/health_verdict.h"
 #include <QSystemTrayIcon>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -142,6 +145,68 @@ public:
     int stops = 0;
     std::function<void()> during;
 };
+
+// The user's configuration and data folders (named devices and their health records) in a folder
+// of the test's own while it lives; the variables are restored afterwards.
+class OwnUserFolders {
+public:
+    OwnUserFolders()
+    {
+        for (const char* name : kNames)
+            m_saved.append(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    }
+    ~OwnUserFolders()
+    {
+        for (int i = 0; i < 2; ++i) {
+            if (m_saved.at(i))
+                qputenv(kNames[i], *m_saved.at(i));
+            else
+                qunsetenv(kNames[i]);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[2] = { "XDG_CONFIG_HOME", "XDG_DATA_HOME" };
+    QTemporaryDir m_dir;
+    QList<std::optional<QByteArray>> m_saved;
+};
+
+// A named device and, unless `record` is "none", its health record: "ok" a good check just now,
+// "failing" three failed checks in a row up to now since 01.12.2026 10:20, "garbled" a file that
+// is no health record.
+void addDevice(const QString& name, const QString& record, const QDateTime& now)
+{
+    DeviceProfile profile;
+    profile.name = name;
+    profile.base = QStringLiteral("/srv/") + name + QStringLiteral(".lmb");
+    QVERIFY(profile.write());
+    if (record == QLatin1String("none"))
+        return;
+    QVERIFY(QDir().mkpath(DeviceProfile::stateFolder(name)));
+    if (record == QLatin1String("garbled")) {
+        writeFile(DeviceProfile::healthFilePath(name), "{\"format\": ");
+        return;
+    }
+    CheckHealth health;
+    health.lastCheck = now;
+    if (record == QLatin1String("failing")) {
+        health.lastCheckFailed = true;
+        health.consecutiveFailed = 3;
+        health.failingSince = QDateTime(QDate(2026, 12, 1), QTime(10, 20));
+        health.problem = U("устройство не отвечает");
+    }
+    QVERIFY(health.write(DeviceProfile::healthFilePath(name)));
+}
+
+QStringList otherDeviceLines(Tfrm_main& w)
+{
+    QStringList lines;
+    for (int i = 0; i < w.pnl_AutoMode->lst_OtherDevices->count(); ++i)
+        lines.append(w.pnl_AutoMode->lst_OtherDevices->item(i)->text());
+    return lines;
+}
 
 } // namespace
 
@@ -941,6 +1006,113 @@ private Q_SLOTS:
         QTest::mouseClick(w.pnl_AutoMode->btn_Quit, Qt::LeftButton);
         QCOMPARE(script.titles.size(), 1);
         QVERIFY(!w.isVisible());
+    }
+
+    // Automatic mode shows the health of the other named devices under the report, in the
+    // words of `lirexctl status`, the window taller by them; without named devices the panel
+    // and the window are the form's and nothing is refreshed. "%T" stands for the time of the
+    // good check.
+    void otherDevicesInAutomaticMode_data()
+    {
+        QTest::addColumn<QStringList>("devices"); // "name=record", records as addDevice takes them
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("none") << QStringList() << QStringList();
+        QTest::newRow("one OK, one CRITICAL")
+            << QStringList { "branch2=failing", "branch1=ok" }
+            << QStringList { U("branch1: OK: последняя проверка %T прошла без ошибок"),
+                   U("branch2: CRITICAL: проверки не проходят: устройство не отвечает с 01.12.2026 10:20, "
+                     "неудачных проверок подряд: 3") };
+        QTest::newRow("no record, garbled record")
+            << QStringList { "branch3=none", "branch4=garbled" }
+            << QStringList { U("branch3: UNKNOWN: нет сведений о проверках"),
+                   U("branch4: UNKNOWN: нет сведений о проверках") };
+    }
+    void otherDevicesInAutomaticMode()
+    {
+        QFETCH(QStringList, devices);
+        QFETCH(QStringList, lines);
+        OwnUserFolders folders;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QString& device : devices)
+            addDevice(device.section(QLatin1Char('='), 0, 0), device.section(QLatin1Char('='), 1), now);
+        lines.replaceInStrings(QStringLiteral("%T"), healthTimeText(now));
+        const QSize form(Tfrm_main::kAutoWidth, Tfrm_main::kAutoHeight + Tfrm_main::kStatusHeight);
+
+        Tfrm_main& w = withBase({ "25" });
+        w.EnterAutoMode();
+        QCOMPARE(otherDeviceLines(w), lines);
+        QCOMPARE(w.pnl_AutoMode->pnl_OtherDevices->isVisible(), !lines.isEmpty());
+        QCOMPARE(w.tmr_OtherDevices->isActive(), !lines.isEmpty());
+        if (lines.isEmpty()) {
+            QCOMPARE(w.size(), form);
+        } else {
+            QCOMPARE(w.tmr_OtherDevices->interval(), Tfrm_main::kOtherDevicesRefreshMs);
+            QCOMPARE(w.size(), QSize(form.width(), form.height() + w.pnl_AutoMode->otherDevicesHeight()));
+            QVERIFY(w.size().height() > form.height());
+        }
+        QTRY_COMPARE(w.pnl_AutoMode->geometry(), w.centralWidget()->rect());
+        // Each line in the look of its state: CRITICAL in the warning look.
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(w.pnl_AutoMode->lst_OtherDevices->item(i)->font().bold(), lines.at(i).contains(U("CRITICAL")));
+
+        // Nothing of it outside automatic mode.
+        w.LeaveAutoMode();
+        QVERIFY(!w.tmr_OtherDevices->isActive());
+        QCOMPARE(w.size(), w.normalSize());
+        w.ScanNow();
+        QVERIFY(!w.tmr_OtherDevices->isActive());
+    }
+
+    // Records changed on disk, devices added and devices removed show at the next refresh: after
+    // a check of the window, at the refresh timer, on entering automatic mode again. With the
+    // last device gone the panel and the window are the form's again and the timer stops.
+    void otherDevicesRefresh_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("after a check") << QStringLiteral("check");
+        QTest::newRow("refresh timer") << QStringLiteral("timer");
+        QTest::newRow("entering again") << QStringLiteral("enter");
+    }
+    void otherDevicesRefresh()
+    {
+        QFETCH(QString, trigger);
+        OwnUserFolders folders;
+        const QDateTime now = QDateTime::currentDateTime();
+        addDevice(QStringLiteral("branch1"), QStringLiteral("ok"), now);
+        Tfrm_main& w = withBase({ "25" });
+        const auto refresh = [&] {
+            if (trigger == QLatin1String("check")) {
+                w.ScanNow();
+            } else if (trigger == QLatin1String("timer")) {
+                QVERIFY(w.tmr_OtherDevices->isActive());
+                QVERIFY(QMetaObject::invokeMethod(w.tmr_OtherDevices, "timeout"));
+            } else {
+                w.LeaveAutoMode();
+                w.EnterAutoMode();
+            }
+        };
+        w.EnterAutoMode();
+        QCOMPARE(otherDeviceLines(w).size(), 1);
+        QVERIFY(otherDeviceLines(w).first().startsWith(QStringLiteral("branch1: OK: ")));
+        const int oneLine = w.height();
+
+        addDevice(QStringLiteral("branch1"), QStringLiteral("failing"), now);
+        addDevice(QStringLiteral("branch0"), QStringLiteral("none"), now);
+        refresh();
+        QCOMPARE(otherDeviceLines(w),
+            (QStringList { U("branch0: UNKNOWN: нет сведений о проверках"),
+                U("branch1: CRITICAL: проверки не проходят: устройство не отвечает с 01.12.2026 10:20, "
+                  "неудачных проверок подряд: 3") }));
+        QVERIFY(w.height() > oneLine);
+        QCOMPARE(w.height(), w.autoSize().height());
+
+        QVERIFY(DeviceProfile::remove(QStringLiteral("branch0")));
+        QVERIFY(DeviceProfile::remove(QStringLiteral("branch1")));
+        refresh();
+        QVERIFY(w.pnl_AutoMode->pnl_OtherDevices->isHidden());
+        QVERIFY(!w.tmr_OtherDevices->isActive());
+        QCOMPARE(w.size(), QSize(Tfrm_main::kAutoWidth, Tfrm_main::kAutoHeight + Tfrm_main::kStatusHeight));
+        QTRY_COMPARE(w.pnl_AutoMode->geometry(), w.centralWidget()->rect());
     }
 
     // The hidden device information group: free minutes from the free bytes.
