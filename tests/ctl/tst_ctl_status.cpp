@@ -25,7 +25,6 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         env.insert("XDG_DATA_HOME", m_dir.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         process.setProcessEnvironment(env);
         process.start(qEnvironmentVariable("LIREX_LIREXCTL"), QStringList { "status" } + args);
         Run run;
@@ -51,7 +50,6 @@ private Q_SLOTS:
         QDir(m_dir.filePath("config")).removeRecursively();
         QFile::remove(healthPath());
         QDir().mkpath(QFileInfo(healthPath()).absolutePath());
-        QDir(m_dir.filePath("config/lirex/devices")).removeRecursively();
         QDir(m_dir.filePath("data/Brask/Lirex/devices")).removeRecursively();
     }
 
