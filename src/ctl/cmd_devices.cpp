@@ -1,8 +1,7 @@
 #include "core/device_profile.h"
 #include "core/network_port.h"
 #include "ctl/commands.h"
-#include "mail/check_health.h"
-#include "mail/health_verdict.h"
+#include "mail/device_health.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -93,10 +92,9 @@ int list(const QStringList& args)
             printLine(QStringLiteral("%1\tERROR\t%2").arg(name, error));
             continue;
         }
-        const HealthVerdict verdict
-            = HealthVerdict::of(CheckHealth::read(DeviceProfile::healthFilePath(name)), now);
+        const DeviceHealth health = DeviceHealth::of(name, now);
         const QString port = profile->port.isEmpty() ? QStringLiteral("(stored port)") : profile->port;
-        printLine(QStringLiteral("%1\t%2\t%3\t%4").arg(name, HealthVerdict::word(verdict.state), port, profile->base));
+        printLine(QStringLiteral("%1\t%2\t%3\t%4").arg(name, HealthVerdict::word(health.state), port, profile->base));
     }
     return Ok;
 }
