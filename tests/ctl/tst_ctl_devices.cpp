@@ -330,6 +330,59 @@ private Q_SLOTS:
         QCOMPARE(status.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
     }
 
+    // `status` over the named devices: a line per device (the program's own record first as
+    // "-" when there is one), the exit status the worst of them: CRITICAL, then WARNING, then
+    // UNKNOWN (a device not checked yet), then OK.
+    void statusOverDevices_data()
+    {
+        QTest::addColumn<QStringList>("records"); // "NAME=STATE", "-" the program's own record
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QStringList>("lines"); // the beginnings of the lines
+        QTest::newRow("all well") << QStringList { "alpha=ok", "beta=ok" } << 0
+                                  << QStringList { "alpha: OK: ", "beta: OK: " };
+        QTest::newRow("a device not checked yet") << QStringList { "alpha=ok", "beta=none" } << 3
+                                                  << QStringList { "alpha: OK: ", "beta: UNKNOWN: " };
+        QTest::newRow("a warning over a device not checked yet") << QStringList { "alpha=none",
+            "beta=warning" } << 1 << QStringList { "alpha: UNKNOWN: ", "beta: WARNING: " };
+        QTest::newRow("failing over a warning") << QStringList { "alpha=critical", "beta=warning" } << 2
+                                                << QStringList { "alpha: CRITICAL: ", "beta: WARNING: " };
+        QTest::newRow("the program's own record first") << QStringList { "-=critical", "alpha=ok" } << 2
+                                                        << QStringList { "-: CRITICAL: ", "alpha: OK: " };
+    }
+
+    void statusOverDevices()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(int, expected);
+        QFETCH(QStringList, lines);
+        Computer computer(SmtpTestServer::closedPort());
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QString& record : records) {
+            const QString name = record.section(QLatin1Char('='), 0, 0);
+            const QString state = record.section(QLatin1Char('='), 1);
+            const QString folder = name == "-" ? computer.path("data/Brask/Lirex/")
+                                               : computer.path("data/Brask/Lirex/devices/" + name + "/");
+            if (name != "-")
+                QVERIFY(writeAll(computer.path("config/lirex/devices/" + name + ".conf"), "base=/x.lmb\n"));
+            if (state == "none")
+                continue;
+            CheckHealth health;
+            health.lastCheck = now;
+            health.consecutiveFailed = state == "critical" ? 3 : state == "warning" ? 1 : 0;
+            health.lastCheckFailed = health.consecutiveFailed > 0;
+            health.problem = health.lastCheckFailed ? QStringLiteral("устройство не отвечает") : QString();
+            health.failingSince = health.lastCheckFailed ? now : QDateTime();
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(health.write(folder + "health.json"));
+        }
+        const Run run = computer.lirexctl({ "status" });
+        QCOMPARE(run.status, expected);
+        const QStringList got = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(got.size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QVERIFY2(got.at(i).startsWith(lines.at(i)), qPrintable(run.out));
+    }
+
     // What `devices add` refuses: usage errors (exit 2) that write nothing and leave a device
     // of that name alone.
     void addRefused_data()
