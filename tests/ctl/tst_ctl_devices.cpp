@@ -2,6 +2,7 @@
 #include "link/mailbox_device.h"
 #include "mail/check_health.h"
 #include "mail/delivery_ledger.h"
+#include "model/cp1251.h"
 #include "support/lxdevice_process.h"
 #include "support/ser2net_process.h"
 #include "support/smtp_test_server.h"
@@ -328,6 +329,33 @@ private Q_SLOTS:
         status = computer.lirexctl({ "status" });
         QVERIFY2(status.status == 0, qPrintable(status.out));
         QCOMPARE(status.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+    }
+
+    // A named device's report goes to its own log file, or to none: never to the log file of
+    // the program's own checks, which would mix the reports of several devices.
+    void ownLogOnly()
+    {
+        Computer computer(SmtpTestServer::closedPort());
+        {
+            QSettings settings(computer.path("config/Brask/Lirex.ini"), QSettings::IniFormat);
+            settings.setValue("AutoModeLogOn", 1);
+            settings.setValue("AutoModeLog", computer.path("program.log"));
+        }
+        const QString closed = QStringLiteral("tcp://127.0.0.1:%1").arg(SmtpTestServer::closedPort());
+        QVERIFY(computer.addDevice("logged", closed, "one@example.org", { "--log", "logged.log" }));
+        QVERIFY(computer.addDevice("unlogged", closed, "two@example.org"));
+        for (const QString name : { "logged", "unlogged" }) {
+            const Run run = computer.lirexctl({ "check", "--device", name });
+            QVERIFY2(run.status == 1, qPrintable(run.out + run.err));
+            QVERIFY2(run.out.contains(QStringLiteral("Подключение к ящику 25... Ошибка 106")),
+                qPrintable(run.out));
+        }
+        const QString log = Cp1251::toUnicode(readAll(computer.path("logged.log")));
+        QVERIFY2(log.contains(QStringLiteral("logged.lmb")) && log.contains(QStringLiteral("Ошибка 106")),
+            qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("unlogged.lmb")), qPrintable(log));
+        QVERIFY2(!QFile::exists(computer.path("program.log")),
+            qPrintable(Cp1251::toUnicode(readAll(computer.path("program.log")))));
     }
 
     // `status` over the named devices: a line per device (the program's own record first as
