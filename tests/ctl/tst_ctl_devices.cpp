@@ -1,4 +1,3 @@
-#include "core/device_profile.h"
 #include "link/mailbox_device.h"
 #include "mail/check_health.h"
 #include "mail/delivery_ledger.h"
@@ -21,8 +20,9 @@
 // Devices watched from one computer under names of their own ("lirexctl devices"): two
 // emulated devices, one on its pseudo-terminal and one behind ser2net, watched at once and
 // each delivering to its own address with a ledger of its own; one device failing while the
-// other works, alerting for itself and reported apart by `status`; and what `devices add`
-// refuses and `devices list` shows.
+// other works, alerting for itself and reported apart by `status`; each device's report in its
+// own log file only; `status` over the devices; and what `devices add` refuses and `devices
+// list` shows.
 
 namespace {
 
@@ -104,11 +104,11 @@ public:
         const QString& name, const QString& port, const QByteArray& address, const QStringList& extra = {})
     {
         const QString base = path(name + ".lmb");
-        if (!writeAll(base,
-                "[25]\r\nOwnerNum=25\r\nPwd=63\r\nPCSaveLocally=0\r\nPCDeleteAfterDownload=1\r\nPCFwdToEmail="
-                "1\r\n"
-                "PCFwdEmail="
-                    + address + "\r\n"))
+        const QByteArray text
+            = "[25]\r\nOwnerNum=25\r\nPwd=63\r\nPCSaveLocally=0\r\nPCDeleteAfterDownload=1\r\n"
+              "PCFwdToEmail=1\r\nPCFwdEmail="
+            + address + "\r\n";
+        if (!writeAll(base, text))
             return false;
         const Run run
             = lirexctl(QStringList { "devices", "add", name, "--base", base, "--port", port } + extra);
