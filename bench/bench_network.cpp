@@ -4,12 +4,18 @@
 // straight from the pseudo-terminal in the same run. The measure is the serial benchmark's
 // (bench_link): payload bytes per second against the ideal 38400 baud 8N2 rate of 1024-byte
 // blocks.
+//
+// BM_LoginThroughServer: opening the port and logging into mailbox 101 through ser2net, raw
+// (argument 0) and as Telnet with the com port option (argument 1), on an unpaced emulator.
+// Goal: at most 0.2 s each; the raw server says nothing when a client connects, and the
+// connection's wait must end when the connection is made, not at its 5 s limit.
 #include "bench_emulator.h"
 #include "link/device_link.h"
 #include "model/current_model.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -28,8 +34,9 @@ constexpr double kIdealRate = 38400.0 / 11.0 * 1024.0 / 1029.0;
 // ser2net serving `device` as RFC 2217 on a free loopback port; stopped when this goes.
 class Ser2Net {
 public:
-    bool start(const QString& device, const QString& folder)
+    bool start(const QString& device, const QString& folder, bool telnet = true)
     {
+        m_telnet = telnet;
         QTcpServer probe;
         if (!probe.listen(QHostAddress::LocalHost, 0))
             return false;
@@ -38,7 +45,8 @@ public:
         QFile config(folder + "/ser2net.yaml");
         if (!config.open(QIODevice::WriteOnly))
             return false;
-        config.write("connection: &device\n  accepter: telnet(rfc2217),tcp,127.0.0.1,"
+        config.write("connection: &device\n  accepter: "
+            + QByteArray(telnet ? "telnet(rfc2217),tcp,127.0.0.1," : "tcp,127.0.0.1,")
             + QByteArray::number(port) + "\n  connector: serialdev," + QFile::encodeName(device)
             + ",9600n81,local\n  options:\n" + "    kickolduser: true\n");
         config.close();
@@ -66,10 +74,16 @@ public:
         if (!process.waitForFinished(10000))
             process.kill();
     }
-    QString url() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(port); }
+    QString url() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(m_telnet ? "rfc2217" : "tcp").arg(port);
+    }
 
     QProcess process;
     quint16 port = 0;
+
+private:
+    bool m_telnet = true;
 };
 
 // Logs into mailbox 101, downloads message `code` and answers the payload rate; 0 on failure.
@@ -152,6 +166,45 @@ void BM_YmodemDownloadRfc2217(benchmark::State& state)
     state.counters["network_percent_of_direct"] = 100.0 * networkRate / directRate;
 }
 BENCHMARK(BM_YmodemDownloadRfc2217)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_LoginThroughServer(benchmark::State& state)
+{
+    const bool telnet = state.range(0) != 0;
+    QTemporaryDir dir;
+    Emulator emulator;
+    if (!emulator.start({ "--demo", "--state", dir.filePath("state") })) {
+        state.SkipWithError("the emulator did not start");
+        return;
+    }
+    Ser2Net server;
+    if (!server.start(emulator.devicePath, dir.path(), telnet)) {
+        state.SkipWithError("ser2net did not start (scripts/setup installs it)");
+        return;
+    }
+    for (auto _ : state) {
+        DeviceLink link;
+        link.setTempFolder(dir.path());
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = link.OpenPortAt(server.url());
+        link.SetTimeout(3000);
+        link.PurgeRead();
+        if (!ok || link.Login("@101:1111") != Link::kOk) {
+            state.SkipWithError("the log-in through ser2net failed");
+            return;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        link.Quit();
+        link.ClosePort();
+    }
+    state.counters["goal_s"] = 0.2;
+}
+BENCHMARK(BM_LoginThroughServer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

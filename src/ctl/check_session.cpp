@@ -125,9 +125,11 @@ int CheckSession::open(const QString& command, QStringList args)
         m_temp.path(), globalOptions().strictWaits || m_settings.consoleStrictWaits());
 
     m_report = std::make_unique<ReportModel>();
+    // A named device logs to its own file or to none: the stored log file is the one of the
+    // program's own device, and several devices' reports must not run together in it.
     if (log)
         m_report->setLogFile(QFileInfo(*log).absoluteFilePath());
-    else if (m_settings.autoModeLogOn())
+    else if (!profile && m_settings.autoModeLogOn())
         m_report->setLogFile(m_settings.autoModeLog());
     QObject::connect(m_report.get(), &ReportModel::lineCompleted,
         [](const QByteArray& line) { printLine(Cp1251::toUnicode(line)); });

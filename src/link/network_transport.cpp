@@ -10,6 +10,11 @@ NetworkTransport::NetworkTransport(const NetworkPort& port, QObject* parent)
     , m_port(port)
 {
     connect(&m_socket, &QTcpSocket::readyRead, this, &NetworkTransport::onReadyRead);
+    // The wait for the connection ends as soon as it is made: a raw server says nothing first.
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        if (m_loop)
+            m_loop->quit();
+    });
     connect(&m_socket, &QTcpSocket::disconnected, this, &NetworkTransport::onDisconnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         m_failed = true;

@@ -2,9 +2,11 @@
 # Builds the Debian package from the build tree's install rules and checks what is in it:
 #   check_package.sh BUILD_DIR SOURCE_DIR
 # the programs, launcher, icon, AppStream description, user units, udev rule and manual pages
-# are there; the launcher and the description pass their validators; the manual pages render
-# without warnings and lirexctl's page has a section for every command the program lists; the
-# dependencies come from the linked libraries; the programs report the package's version.
+# are there (among the units the template of the named devices, the one that "lirexctl devices
+# add" tells to enable); the launcher and the description pass their validators; the manual
+# pages render without warnings and lirexctl's page has a section for every command the program
+# lists; the dependencies come from the linked libraries; the programs report the package's
+# version.
 set -euo pipefail
 build=$1
 source=$2
@@ -73,6 +75,18 @@ for unit in "$root"/usr/lib/systemd/user/*; do
     [ -x "$root$program" ] || fail "$(basename "$unit") runs $program, which the package does not install"
   done
 done
+
+# The unit that "lirexctl devices add" tells to enable is an instance of a template the package
+# installs, and that template watches the named device.
+template="$root/usr/lib/systemd/user/lirex-watch@.service"
+grep -qxF "ExecStart=/usr/bin/lirexctl watch --device %i" "$template" \
+  || fail "lirex-watch@.service does not run lirexctl watch --device %i"
+mkdir -p "$work/devices"
+touch "$work/devices/b.lmb"
+enable=$(cd "$work/devices" && HOME="$work/devices" XDG_CONFIG_HOME="$work/devices/config" \
+  "$root/usr/bin/lirexctl" devices add pkgcheck --base b.lmb | grep '^systemctl ' || true)
+[ "$enable" = "systemctl --user enable --now lirex-watch@pkgcheck.service" ] \
+  || fail "lirexctl devices add does not tell to enable lirex-watch@pkgcheck.service: $enable"
 
 # The manual pages render without warnings.
 for page in lirex lirexctl; do
