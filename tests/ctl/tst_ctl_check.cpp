@@ -1,5 +1,6 @@
 #include "model/cp1251.h"
 #include "support/lxdevice_process.h"
+#include "support/private_user.h"
 #include "support/smtp_test_server.h"
 #include "support/test_wav.h"
 
@@ -47,63 +48,11 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// An environment with settings and data folders of its own under `root`: the stored settings
-// name the SMTP server on `smtpPort` and the serial model.
-QProcessEnvironment privateEnvironment(const QString& root, quint16 smtpPort)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", root + "/home");
-    env.insert("XDG_CONFIG_HOME", root + "/config");
-    env.insert("XDG_DATA_HOME", root + "/data");
-    env.insert("XDG_CACHE_HOME", root + "/cache");
-    env.remove("LIREX_PORT");
-    QSettings settings(root + "/config/Brask/Lirex.ini", QSettings::IniFormat);
-    settings.setValue("ConfigID", 29);
-    settings.setValue("SMTPHost", "127.0.0.1");
-    settings.setValue("SMTPPort", smtpPort);
-    settings.setValue("SMTPUserID", "lirex-pc");
-    settings.setValue("SMTPFromAddress", "box@example.com");
-    settings.setValue("AutoModeIntervalMin", 5);
-    settings.sync();
-    return env;
-}
-
-// The emulator with the mailbox 25 (password 63) in use.
-bool startDevice(LxDeviceProcess& device, const QString& root, const QStringList& extra = {})
-{
-    const QString state = root + "/state";
-    QDir().mkpath(state);
-    QFile file(state + "/settings.lxc");
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("[MAILBOX(0)]\r\nisVisible=1\r\nOwnerNum=25\r\nPwd=63\r\n");
-    file.close();
-    QString error;
-    if (!device.start(QStringList { "--state", state } + extra, &error)) {
-        qWarning("%s", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
 bool addMessage(LxDeviceProcess& device, const QString& root, int seconds)
 {
     const QString wav = root + "/m.wav";
     writeTestWav(wav, seconds * 16000);
     return device.control("add-message 25 " + QFile::encodeName(wav) + " new").startsWith("OK");
-}
-
-// Reads standard output of `process` until `text` (UTF-8) has appeared.
-bool waitForOutput(QProcess& process, QByteArray& out, const QString& text, int timeoutMs = 120000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!out.contains(text.toUtf8())) {
-        if (deadline.hasExpired() || process.state() != QProcess::Running)
-            return false;
-        process.waitForReadyRead(200);
-        out += process.readAllStandardOutput();
-    }
-    return true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "mail/delivery_ledger.h"
 #include "model/cp1251.h"
 #include "support/lxdevice_process.h"
+#include "support/private_user.h"
 #include "support/ser2net_process.h"
 #include "support/smtp_test_server.h"
 
@@ -50,24 +51,9 @@ QByteArray readAll(const QString& path)
 class Computer {
 public:
     explicit Computer(quint16 smtpPort)
+        : m_env(privateEnvironment(m_root.path(), smtpPort))
     {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("HOME", path("home"));
-        m_env.insert("XDG_CONFIG_HOME", path("config"));
-        m_env.insert("XDG_DATA_HOME", path("data"));
-        m_env.insert("XDG_CACHE_HOME", path("cache"));
-        m_env.insert("XDG_RUNTIME_DIR", path("run"));
-        m_env.remove("LIREX_PORT");
-        QDir().mkpath(path("home"));
-        QDir().mkpath(path("run"));
-        QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QSettings settings(path("config/Brask/Lirex.ini"), QSettings::IniFormat);
-        settings.setValue("ConfigID", 29);
-        settings.setValue("SMTPHost", "127.0.0.1");
-        settings.setValue("SMTPPort", smtpPort);
-        settings.setValue("SMTPUserID", "lirex-pc");
-        settings.setValue("SMTPFromAddress", "box@example.com");
-        settings.setValue("AutoModeIntervalMin", 5);
         settings.setValue("AlertAfterFailedChecks", 1);
         settings.setValue("AlertAddress", "admin@example.org");
         settings.sync();

@@ -5,6 +5,7 @@
 #include "model/cp1251.h"
 #include "model/ini_file.h"
 #include "support/lxdevice_process.h"
+#include "support/private_user.h"
 #include "support/ser2net_process.h"
 #include "support/smtp_test_server.h"
 #include "support/test_wav.h"
@@ -58,42 +59,6 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QProcessEnvironment privateEnvironment(const QString& root, quint16 smtpPort)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", root + "/home");
-    env.insert("XDG_CONFIG_HOME", root + "/config");
-    env.insert("XDG_DATA_HOME", root + "/data");
-    env.insert("XDG_CACHE_HOME", root + "/cache");
-    env.insert("XDG_RUNTIME_DIR", root + "/run");
-    QDir().mkpath(root + "/run");
-    QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.remove("LIREX_PORT");
-    QSettings settings(root + "/config/Brask/Lirex.ini", QSettings::IniFormat);
-    settings.setValue("ConfigID", 29);
-    settings.setValue("SMTPHost", "127.0.0.1");
-    settings.setValue("SMTPPort", smtpPort);
-    settings.setValue("SMTPUserID", "lirex-pc");
-    settings.setValue("SMTPFromAddress", "box@example.com");
-    settings.sync();
-    return env;
-}
-
-// The emulator with mailbox 25 (password 63) in use.
-bool startDevice(LxDeviceProcess& device, const QString& root, const QStringList& extra = {})
-{
-    const QString state = root + "/state";
-    QDir().mkpath(state);
-    if (!writeAll(state + "/settings.lxc", "[MAILBOX(0)]\r\nisVisible=1\r\nOwnerNum=25\r\nPwd=63\r\n"))
-        return false;
-    QString error;
-    if (!device.start(QStringList { "--state", state } + extra, &error)) {
-        qWarning("%s", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
 // Device audio full of the byte 255, which Telnet doubles on the wire.
 QByteArray audioWithIac()
 {
@@ -111,18 +76,6 @@ QByteArray base(const QString& dl, bool email)
     return "[25]\r\nOwnerNum=25\r\nPwd=63\r\nPCSaveLocally=1\r\nPCDeleteAfterDownload=1\r\nPCDownloadPath="
         + dl.toUtf8() + "\r\n"
         + (email ? QByteArray("PCFwdToEmail=1\r\nPCFwdEmail=owner@example.org\r\n") : QByteArray());
-}
-
-bool waitForOutput(QProcess& process, QByteArray& out, const QString& text, int timeoutMs = 60000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!out.contains(text.toUtf8())) {
-        if (deadline.hasExpired() || process.state() != QProcess::Running)
-            return false;
-        process.waitForReadyRead(100);
-        out += process.readAllStandardOutput();
-    }
-    return true;
 }
 
 } // namespace
